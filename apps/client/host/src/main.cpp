@@ -1,0 +1,76 @@
+// velmo: opens the local database (creating it when new) and reports its state.
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "data_directory.h"
+#include "velmo/local_db/local_database.h"
+#include "velmo/sync_engine/raw_table_triggers.h"
+#include "velmo/sync_engine/synced_database.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: velmo [--db PATH]\n";
+
+struct Options {
+  std::optional<std::filesystem::path> database;
+  bool help = false;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc) {
+      options.database = argv[++i];
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      options.help = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+int countTables(velmo::LocalDatabase& database) {
+  const auto rows = database.select(
+      "SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' "
+      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ps\\_%' ESCAPE '\\'");
+  return static_cast<int>(rows.at(0).integer("n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = parseOptions(argc, argv);
+  if (!options) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (options->help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  try {
+    std::filesystem::path path;
+    if (options->database) {
+      path = *options->database;
+    } else {
+      path = velmo::userDataDirectory() / "velmo_sync.db";
+      std::filesystem::create_directories(path.parent_path());
+    }
+    velmo::LocalDatabase database(velmo::openSyncedDatabaseConnection(path.string()), velmo::systemUtcClock(),
+                                  velmo::installPowerSyncRawTableTriggers);
+    database.open();
+    const auto version = database.select("PRAGMA user_version").at(0)[0].integer().value_or(0);
+    std::cout << "Database: " << path.string() << "\n"
+              << "Schema version: " << version << "\n"
+              << "Tables: " << countTables(database) << "\n";
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "velmo: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+
+namespace velmo {
+
+// A point in time, UTC, to the microsecond: the precision of stored timestamps.
+using Instant = std::chrono::sys_time<std::chrono::microseconds>;
+
+// A calendar day with no time and no zone. Day arithmetic works on these, so a
+// clock change never moves a result to another day.
+using CalendarDay = std::chrono::year_month_day;
+
+}  // namespace velmo

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "velmo/base/observable.h"
+#include "velmo/base/utc_clock.h"
+#include "velmo/local_db/sql_executor.h"
+#include "velmo/local_db/sqlite_connection.h"
+#include "velmo/local_db/tables/task_checklist_items_table.h"
+#include "velmo/local_db/tables/tasks_table.h"
+
+namespace velmo {
+
+// The names of the tables one committed transaction wrote to, in lower case.
+using TableUpdate = std::set<std::string>;
+
+// The local database of the open account: the schema, one table object per
+// table, and the SQL layer (statements, queries, transactions and watched
+// queries) over one connection. Used from the application thread only.
+//
+// Change notifications: every row written on the connection (by our
+// statements, by triggers, by the sync extension) marks its table. When a
+// transaction commits, the tables it wrote are announced once, after the
+// commit, before the call that committed returns; a rollback announces nothing.
+class LocalDatabase final : public SqlExecutor {
+ public:
+  // Installs the sync service's change-capture triggers; present when the
+  // database is synced. Schema creation and every upgrade run it last.
+  using RawTableSyncHook = std::function<void(LocalDatabase&)>;
+
+  static constexpr int schemaVersion = 38;
+
+  LocalDatabase(std::shared_ptr<SqliteConnection> connection, UtcClock clock, RawTableSyncHook rawTableSyncHook = {});
+  ~LocalDatabase() override;
+  LocalDatabase(const LocalDatabase&) = delete;
+  LocalDatabase& operator=(const LocalDatabase&) = delete;
+
+  // Creates or upgrades the schema. Every other operation does this first, so
+  // calling it is only needed to open eagerly.
+  void open();
+  void close();
+
+  std::int64_t execute(std::string_view sql, const SqlArgs& args = {}) override;
+  SqlRows select(std::string_view sql, const SqlArgs& args = {}) override;
+
+  // Runs the work in a transaction; inside another transaction it joins it
+  // through a savepoint. An exception, or a returned std::expected holding an
+  // error, rolls the work back (and only the work, when nested).
+  template <class Work>
+  std::invoke_result_t<Work> transaction(Work&& work);
+
+  // The query's rows now and after each committed transaction that wrote a
+  // table the query reads. A failing re-run is reported as an error of the
+  // stream, which keeps watching.
+  Observable<SqlRows> watch(std::string sql, SqlArgs args = {});
+
+  // The tables written by each committed transaction.
+  Observable<TableUpdate> tableUpdates() const { return tableUpdates_.observable(); }
+
+  bool hasRawTableSyncHook() const { return static_cast<bool>(rawTableSyncHook_); }
+  // Runs the hook when there is one.
+  void installRawTableSync();
+
+  const UtcClock& clock() const { return clock_; }
+  SqliteConnection& connection() { return *connection_; }
+
+  TasksTable& tasks() { return tasks_; }
+  TaskChecklistItemsTable& taskChecklistItems() { return taskChecklistItems_; }
+
+  // The tables in schema order.
+  std::vector<const TableInfo*> allTables() const;
+
+ private:
+  class TransactionScope;
+  struct Watcher;
+  struct ChangeTracker;
+
+  void ensureOpen();
+  void runOpenSequence();
+  void deliverTableUpdates();
+
+  std::shared_ptr<SqliteConnection> connection_;
+  UtcClock clock_;
+  RawTableSyncHook rawTableSyncHook_;
+  enum class OpenState { closed, opening, open, shut } state_ = OpenState::closed;
+
+  std::unique_ptr<ChangeTracker> changes_;
+  Subject<TableUpdate> tableUpdates_;
+  int transactionDepth_ = 0;
+  bool delivering_ = false;
+
+  TasksTable tasks_{this};
+  TaskChecklistItemsTable taskChecklistItems_{this};
+};
+
+// Begins a transaction or a savepoint and ends it exactly once.
+class LocalDatabase::TransactionScope {
+ public:
+  explicit TransactionScope(LocalDatabase& database);
+  ~TransactionScope();
+  TransactionScope(const TransactionScope&) = delete;
+  TransactionScope& operator=(const TransactionScope&) = delete;
+
+  void commit();
+  void rollback();
+
+ private:
+  LocalDatabase& database_;
+  int depth_;
+  bool done_ = false;
+};
+
+namespace detail {
+template <class T>
+struct IsExpected : std::false_type {};
+template <class T, class E>
+struct IsExpected<std::expected<T, E>> : std::true_type {};
+}  // namespace detail
+
+template <class Work>
+std::invoke_result_t<Work> LocalDatabase::transaction(Work&& work) {
+  using Result = std::invoke_result_t<Work>;
+  ensureOpen();
+  TransactionScope scope(*this);
+  if constexpr (std::is_void_v<Result>) {
+    std::forward<Work>(work)();
+    scope.commit();
+  } else {
+    Result result = std::forward<Work>(work)();
+    if constexpr (detail::IsExpected<Result>::value) {
+      if (!result.has_value()) {
+        scope.rollback();
+        return result;
+      }
+    }
+    scope.commit();
+    return result;
+  }
+}
+
+}  // namespace velmo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "velmo/local_db/sql_value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmo {
+
+// An error reported by SQLite, with its (extended) result code.
+class SqliteError : public std::runtime_error {
+ public:
+  SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// One SQLite connection, used from one thread. Statements are prepared once and
+// kept; every value is bound as a parameter.
+class SqliteConnection {
+ public:
+  // Opens (creating when missing) the file; ":memory:" gives a private database.
+  static std::shared_ptr<SqliteConnection> open(const std::string& path);
+
+  ~SqliteConnection();
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  // Runs one statement; returns the number of rows it changed.
+  std::int64_t execute(std::string_view sql, const SqlArgs& args = {});
+  SqlRows select(std::string_view sql, const SqlArgs& args = {});
+
+  // The tables the statement reads, as SQLite resolves them (views and
+  // triggers expanded), in lower case.
+  std::set<std::string> tablesReadBy(std::string_view sql);
+
+  // Loads an extension through the C API. SQL's load_extension() stays off.
+  void loadExtension(const std::filesystem::path& library, const char* entryPoint);
+
+  bool inTransaction() const;
+  bool isOpen() const { return db_ != nullptr; }
+  void close();
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  explicit SqliteConnection(sqlite3* db) : db_(db) {}
+
+  sqlite3_stmt* prepared(std::string_view sql);
+  [[noreturn]] void fail(int code) const;
+  void requireOpen() const;
+
+  sqlite3* db_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace velmo

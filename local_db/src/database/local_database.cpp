@@ -1,0 +1,256 @@
+#include "velmo/local_db/local_database.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <utility>
+
+#include "velmo/base/errors.h"
+#include "velmo/local_db/migration.h"
+
+namespace velmo {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+bool intersects(const std::set<std::string>& a, const std::set<std::string>& b) {
+  return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.contains(name); });
+}
+
+}  // namespace
+
+struct LocalDatabase::Watcher {
+  std::string sql;
+  SqlArgs args;
+  std::set<std::string> tables;
+  Observer<SqlRows> observer;
+};
+
+// Follows the rows written on the connection through SQLite's hooks. The
+// pre-update hook sees every row change, those of triggers and extensions
+// included (and, unlike the update hook, those of DELETE without WHERE).
+struct LocalDatabase::ChangeTracker {
+  std::set<std::string> pending;    // written by the open transaction
+  std::set<std::string> committed;  // committed, not yet announced
+  std::vector<std::set<std::string>> savepoints;
+  const char* lastTable = nullptr;  // table names are stable pointers: skip repeats cheaply
+
+  std::map<std::uint64_t, std::shared_ptr<Watcher>> watchers;
+  std::uint64_t nextWatcherId = 1;
+
+  static void onPreUpdate(void* self, sqlite3*, int, const char*, const char* table, sqlite3_int64, sqlite3_int64) {
+    auto* tracker = static_cast<ChangeTracker*>(self);
+    if (table == tracker->lastTable) return;
+    tracker->lastTable = table;
+    tracker->pending.insert(lowerCase(table));
+  }
+
+  static int onCommit(void* self) {
+    auto* tracker = static_cast<ChangeTracker*>(self);
+    tracker->committed.merge(tracker->pending);
+    tracker->pending.clear();
+    tracker->lastTable = nullptr;
+    return 0;
+  }
+
+  static void onRollback(void* self) {
+    auto* tracker = static_cast<ChangeTracker*>(self);
+    tracker->pending.clear();
+    tracker->lastTable = nullptr;
+  }
+};
+
+LocalDatabase::LocalDatabase(std::shared_ptr<SqliteConnection> connection, UtcClock clock,
+                             RawTableSyncHook rawTableSyncHook)
+    : connection_(std::move(connection)),
+      clock_(std::move(clock)),
+      rawTableSyncHook_(std::move(rawTableSyncHook)),
+      changes_(std::make_unique<ChangeTracker>()) {
+  sqlite3* db = connection_->handle();
+  sqlite3_preupdate_hook(db, &ChangeTracker::onPreUpdate, changes_.get());
+  sqlite3_commit_hook(db, &ChangeTracker::onCommit, changes_.get());
+  sqlite3_rollback_hook(db, &ChangeTracker::onRollback, changes_.get());
+}
+
+LocalDatabase::~LocalDatabase() { close(); }
+
+void LocalDatabase::close() {
+  if (state_ == OpenState::shut) return;
+  state_ = OpenState::shut;
+  changes_->watchers.clear();
+  if (connection_->isOpen()) {
+    sqlite3* db = connection_->handle();
+    sqlite3_preupdate_hook(db, nullptr, nullptr);
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    sqlite3_rollback_hook(db, nullptr, nullptr);
+    connection_->close();
+  }
+}
+
+void LocalDatabase::open() { ensureOpen(); }
+
+void LocalDatabase::ensureOpen() {
+  switch (state_) {
+    case OpenState::open:
+    case OpenState::opening:
+      return;
+    case OpenState::shut:
+      throw StateError("The local database is closed.");
+    case OpenState::closed:
+      runOpenSequence();
+  }
+}
+
+void LocalDatabase::runOpenSequence() {
+  state_ = OpenState::opening;
+  try {
+    const SqlRows version = connection_->select("PRAGMA user_version");
+    const int stored = static_cast<int>(version.at(0)[0].integer().value_or(0));
+    if (stored > schemaVersion) {
+      throw StateError("This database file has schema version " + std::to_string(stored) +
+                       ", newer than this version of Velmo supports (" + std::to_string(schemaVersion) +
+                       "). Update Velmo to open it.");
+    }
+    if (stored != schemaVersion) {
+      transaction([&] {
+        if (stored == 0) {
+          Migration::createSchema(*this);
+        } else {
+          Migration::runMigrations(*this, stored, schemaVersion);
+        }
+        connection_->execute("PRAGMA user_version = " + std::to_string(schemaVersion));
+      });
+    }
+    state_ = OpenState::open;
+  } catch (...) {
+    state_ = OpenState::closed;
+    throw;
+  }
+}
+
+void LocalDatabase::installRawTableSync() {
+  if (rawTableSyncHook_) rawTableSyncHook_(*this);
+}
+
+std::int64_t LocalDatabase::execute(std::string_view sql, const SqlArgs& args) {
+  ensureOpen();
+  const std::int64_t changed = connection_->execute(sql, args);
+  deliverTableUpdates();
+  return changed;
+}
+
+SqlRows LocalDatabase::select(std::string_view sql, const SqlArgs& args) {
+  ensureOpen();
+  SqlRows rows = connection_->select(sql, args);
+  deliverTableUpdates();  // a query may call functions that write
+  return rows;
+}
+
+Observable<SqlRows> LocalDatabase::watch(std::string sql, SqlArgs args) {
+  return Observable<SqlRows>([this, sql = std::move(sql), args = std::move(args)](Observer<SqlRows> observer) {
+    ensureOpen();
+    auto watcher = std::make_shared<Watcher>(Watcher{sql, args, connection_->tablesReadBy(sql), std::move(observer)});
+    const std::uint64_t id = changes_->nextWatcherId++;
+    changes_->watchers.emplace(id, watcher);
+    try {
+      watcher->observer.value(connection_->select(watcher->sql, watcher->args));
+    } catch (...) {
+      watcher->observer.error(std::current_exception());
+    }
+    // The tracker outlives no database; a subscription ended after close finds no watcher.
+    return Subscription([tracker = changes_.get(), id, alive = std::weak_ptr<Watcher>(watcher)] {
+      if (alive.lock()) tracker->watchers.erase(id);
+    });
+  });
+}
+
+void LocalDatabase::deliverTableUpdates() {
+  if (delivering_ || transactionDepth_ > 0 || connection_->inTransaction()) return;
+  delivering_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{delivering_};
+
+  while (!changes_->committed.empty() && state_ != OpenState::shut) {
+    const TableUpdate update = std::exchange(changes_->committed, {});
+    auto watchers = changes_->watchers;  // watchers may unsubscribe while we deliver
+    for (const auto& [id, watcher] : watchers) {
+      if (!changes_->watchers.contains(id) || !intersects(watcher->tables, update)) continue;
+      SqlRows rows;
+      try {
+        rows = connection_->select(watcher->sql, watcher->args);
+      } catch (...) {
+        watcher->observer.error(std::current_exception());
+        continue;
+      }
+      watcher->observer.value(rows);
+    }
+    tableUpdates_.emit(update);
+  }
+}
+
+std::vector<const TableInfo*> LocalDatabase::allTables() const { return {&tasks_, &taskChecklistItems_}; }
+
+LocalDatabase::TransactionScope::TransactionScope(LocalDatabase& database)
+    : database_(database), depth_(database.transactionDepth_) {
+  if (depth_ == 0) {
+    database_.connection_->execute("BEGIN IMMEDIATE");
+  } else {
+    database_.connection_->execute("SAVEPOINT velmo_" + std::to_string(depth_));
+    database_.changes_->savepoints.push_back(database_.changes_->pending);
+  }
+  ++database_.transactionDepth_;
+}
+
+LocalDatabase::TransactionScope::~TransactionScope() {
+  if (done_) return;
+  try {
+    rollback();
+  } catch (...) {
+    // The connection is gone or broken; the transaction ends with it.
+  }
+}
+
+void LocalDatabase::TransactionScope::commit() {
+  if (depth_ == 0) {
+    try {
+      database_.connection_->execute("COMMIT");
+    } catch (...) {
+      rollback();
+      throw;
+    }
+  } else {
+    database_.connection_->execute("RELEASE velmo_" + std::to_string(depth_));
+    database_.changes_->savepoints.pop_back();
+  }
+  done_ = true;
+  --database_.transactionDepth_;
+  if (depth_ == 0) database_.deliverTableUpdates();
+}
+
+void LocalDatabase::TransactionScope::rollback() {
+  done_ = true;
+  --database_.transactionDepth_;
+  auto& changes = *database_.changes_;
+  if (depth_ == 0) {
+    if (database_.connection_->inTransaction()) database_.connection_->execute("ROLLBACK");
+    changes.pending.clear();
+  } else {
+    const std::string name = "velmo_" + std::to_string(depth_);
+    database_.connection_->execute("ROLLBACK TO " + name);
+    database_.connection_->execute("RELEASE " + name);
+    changes.pending = std::move(changes.savepoints.back());
+    changes.savepoints.pop_back();
+  }
+  changes.lastTable = nullptr;
+}
+
+}  // namespace velmo

@@ -1,0 +1,190 @@
+#include "velmo/local_db/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "velmo/base/errors.h"
+
+namespace velmo {
+namespace {
+
+constexpr std::size_t kStatementCacheLimit = 512;
+
+void bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) {
+          sqlite3_bind_null(statement, index);
+        } else if constexpr (std::is_same_v<V, std::int64_t>) {
+          sqlite3_bind_int64(statement, index, v);
+        } else if constexpr (std::is_same_v<V, double>) {
+          sqlite3_bind_double(statement, index, v);
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else {
+          sqlite3_bind_blob64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT);
+        }
+      },
+      value.variant());
+}
+
+SqlValue columnValue(sqlite3_stmt* statement, int index) {
+  switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+      return SqlValue(static_cast<std::int64_t>(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+      return SqlValue(sqlite3_column_double(statement, index));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+      return SqlValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index))));
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
+      return SqlValue(Blob(bytes, bytes + sqlite3_column_bytes(statement, index)));
+    }
+    default:
+      return SqlValue();
+  }
+}
+
+// Resets the statement and clears its bindings when the scope ends, whatever happens.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+}  // namespace
+
+std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path) {
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (code != SQLITE_OK) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    sqlite3_close_v2(db);
+    throw SqliteError(code, "Unable to open database " + path + ": " + message);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 5000);
+  auto connection = std::shared_ptr<SqliteConnection>(new SqliteConnection(db));
+  if (path != ":memory:" && !path.empty()) connection->execute("PRAGMA journal_mode = WAL");
+  return connection;
+}
+
+SqliteConnection::~SqliteConnection() { close(); }
+
+void SqliteConnection::close() {
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  statements_.clear();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void SqliteConnection::requireOpen() const {
+  if (!db_) throw StateError("The database connection is closed.");
+}
+
+void SqliteConnection::fail(int code) const {
+  throw SqliteError(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code, sqlite3_errmsg(db_));
+}
+
+sqlite3_stmt* SqliteConnection::prepared(std::string_view sql) {
+  requireOpen();
+  const std::string key(sql);
+  if (auto found = statements_.find(key); found != statements_.end()) return found->second;
+  sqlite3_stmt* statement = nullptr;
+  const int code = sqlite3_prepare_v3(db_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+  if (code != SQLITE_OK) fail(code);
+  if (!statement) throw ArgumentError("The SQL text holds no statement: " + key);
+  if (statements_.size() >= kStatementCacheLimit) {
+    for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
+    statements_.clear();
+  }
+  statements_.emplace(key, statement);
+  return statement;
+}
+
+std::int64_t SqliteConnection::execute(std::string_view sql, const SqlArgs& args) {
+  select(sql, args);
+  return sqlite3_changes64(db_);
+}
+
+SqlRows SqliteConnection::select(std::string_view sql, const SqlArgs& args) {
+  sqlite3_stmt* statement = prepared(sql);
+  StatementUse use(statement);
+  const int expected = sqlite3_bind_parameter_count(statement);
+  if (expected != static_cast<int>(args.size())) {
+    throw ArgumentError("The statement takes " + std::to_string(expected) + " arguments, " +
+                        std::to_string(args.size()) + " given: " + std::string(sql));
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) bind(statement, static_cast<int>(i + 1), args[i]);
+
+  const int columns = sqlite3_column_count(statement);
+  auto names = std::make_shared<std::vector<std::string>>();
+  for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(statement, i));
+
+  SqlRows rows;
+  for (;;) {
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_DONE) break;
+    if (code != SQLITE_ROW) fail(code);
+    std::vector<SqlValue> values;
+    values.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) values.push_back(columnValue(statement, i));
+    rows.emplace_back(names, std::move(values));
+  }
+  return rows;
+}
+
+std::set<std::string> SqliteConnection::tablesReadBy(std::string_view sql) {
+  requireOpen();
+  std::set<std::string> tables;
+  auto collect = [](void* sink, int action, const char* table, const char*, const char*, const char*) {
+    if (action == SQLITE_READ && table) static_cast<std::set<std::string>*>(sink)->insert(lowerCase(table));
+    return SQLITE_OK;
+  };
+  sqlite3_set_authorizer(db_, collect, &tables);
+  sqlite3_stmt* statement = nullptr;
+  const int code = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  sqlite3_finalize(statement);
+  if (code != SQLITE_OK) fail(code);
+  return tables;
+}
+
+void SqliteConnection::loadExtension(const std::filesystem::path& library, const char* entryPoint) {
+  requireOpen();
+  // Enables the C API only for this one call; SQL's load_extension() stays disabled.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+  char* error = nullptr;
+  const int code = sqlite3_load_extension(db_, library.c_str(), entryPoint, &error);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  if (code != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errstr(code);
+    sqlite3_free(error);
+    throw SqliteError(code, "Unable to load " + library.string() + ": " + message);
+  }
+}
+
+bool SqliteConnection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+}  // namespace velmo

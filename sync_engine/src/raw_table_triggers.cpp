@@ -1,0 +1,53 @@
+#include "velmo/sync_engine/raw_table_triggers.h"
+
+#include <nlohmann/json.hpp>
+
+#include "velmo/local_db/local_database.h"
+
+namespace velmo {
+namespace {
+
+constexpr std::array<std::string_view, 3> kOperations = {"INSERT", "UPDATE", "DELETE"};
+
+std::string lowerCase(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The raw-table description the extension reads: the table, with every
+// capture option off, and the statement that clears it.
+std::string rawTableDescription(std::string_view table) {
+  nlohmann::ordered_json description;
+  description["name"] = table;
+  description["table_name"] = table;
+  description["local_only"] = false;
+  description["insert_only"] = false;
+  description["include_metadata"] = false;
+  description["ignore_empty_update"] = false;
+  description["clear"] = "DELETE FROM " + std::string(table);
+  return description.dump();
+}
+
+bool uploadQueueExists(LocalDatabase& database) {
+  return !database.select("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ps_crud'").empty();
+}
+
+}  // namespace
+
+void installPowerSyncRawTableTriggers(LocalDatabase& database) {
+  if (!uploadQueueExists(database)) return;
+  database.transaction([&] {
+    for (std::string_view table : replicatedTableNames) {
+      const std::string description = rawTableDescription(table);
+      for (std::string_view operation : kOperations) {
+        const std::string trigger = std::string(table) + "_" + lowerCase(operation);
+        database.execute("DROP TRIGGER IF EXISTS \"" + trigger + "\"");
+        database.select("SELECT powersync_create_raw_table_crud_trigger(?, ?, ?)",
+                        {description, trigger, std::string(operation)});
+      }
+    }
+  });
+}
+
+}  // namespace velmo
