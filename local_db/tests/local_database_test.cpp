@@ -44,13 +44,13 @@ TEST(LocalDatabaseOpenTest, NewFileGetsTheSchemaAtTheCurrentVersion) {
   {
     LocalDatabase db(SqliteConnection::open(file.path()), systemUtcClock());
     db.open();
-    EXPECT_EQ(db.allTables().size(), 2u);
+    EXPECT_EQ(db.allTables().size(), 13u);
     EXPECT_EQ(db.allTables()[0]->sqlName(), "tasks");
     EXPECT_EQ(db.allTables()[1]->sqlName(), "task_checklist_items");
   }
   EXPECT_EQ(userVersion(file.path()), LocalDatabase::schemaVersion);
   auto reopened = SqliteConnection::open(file.path());
-  EXPECT_EQ(tableCount(*reopened), 2);
+  EXPECT_EQ(tableCount(*reopened), 13);
 }
 
 TEST(LocalDatabaseOpenTest, InterruptedCreationLeavesAnEmptyFileThatOpensLater) {

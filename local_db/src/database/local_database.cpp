@@ -197,7 +197,11 @@ void LocalDatabase::deliverTableUpdates() {
   }
 }
 
-std::vector<const TableInfo*> LocalDatabase::allTables() const { return {&tasks_, &taskChecklistItems_}; }
+std::vector<const TableInfo*> LocalDatabase::allTables() const {
+  return {&tasks_,         &taskChecklistItems_, &tags_,       &taskTags_,        &taskAttachments_, &attachmentFiles_,
+          &recurrenceRules_, &recurrenceOccurrences_, &projects_, &projectTags_, &projectSections_, &areas_,
+          &areaTags_};
+}
 
 LocalDatabase::TransactionScope::TransactionScope(LocalDatabase& database)
     : database_(database), depth_(database.transactionDepth_) {

@@ -12,7 +12,18 @@
 #include "velmo/base/utc_clock.h"
 #include "velmo/local_db/sql_executor.h"
 #include "velmo/local_db/sqlite_connection.h"
+#include "velmo/local_db/tables/area_tags_table.h"
+#include "velmo/local_db/tables/areas_table.h"
+#include "velmo/local_db/tables/attachment_files_table.h"
+#include "velmo/local_db/tables/project_sections_table.h"
+#include "velmo/local_db/tables/project_tags_table.h"
+#include "velmo/local_db/tables/projects_table.h"
+#include "velmo/local_db/tables/recurrence_occurrences_table.h"
+#include "velmo/local_db/tables/recurrence_rules_table.h"
+#include "velmo/local_db/tables/tags_table.h"
+#include "velmo/local_db/tables/task_attachments_table.h"
 #include "velmo/local_db/tables/task_checklist_items_table.h"
+#include "velmo/local_db/tables/task_tags_table.h"
 #include "velmo/local_db/tables/tasks_table.h"
 
 namespace velmo {
@@ -72,6 +83,17 @@ class LocalDatabase final : public SqlExecutor {
 
   TasksTable& tasks() { return tasks_; }
   TaskChecklistItemsTable& taskChecklistItems() { return taskChecklistItems_; }
+  TagsTable& tags() { return tags_; }
+  TaskTagsTable& taskTags() { return taskTags_; }
+  TaskAttachmentsTable& taskAttachments() { return taskAttachments_; }
+  AttachmentFilesTable& attachmentFiles() { return attachmentFiles_; }
+  RecurrenceRulesTable& recurrenceRules() { return recurrenceRules_; }
+  RecurrenceOccurrencesTable& recurrenceOccurrences() { return recurrenceOccurrences_; }
+  ProjectsTable& projects() { return projects_; }
+  ProjectTagsTable& projectTags() { return projectTags_; }
+  ProjectSectionsTable& projectSections() { return projectSections_; }
+  AreasTable& areas() { return areas_; }
+  AreaTagsTable& areaTags() { return areaTags_; }
 
   // The tables in schema order.
   std::vector<const TableInfo*> allTables() const;
@@ -97,6 +119,17 @@ class LocalDatabase final : public SqlExecutor {
 
   TasksTable tasks_{this};
   TaskChecklistItemsTable taskChecklistItems_{this};
+  TagsTable tags_{this};
+  TaskTagsTable taskTags_{this};
+  TaskAttachmentsTable taskAttachments_{this};
+  AttachmentFilesTable attachmentFiles_{this};
+  RecurrenceRulesTable recurrenceRules_{this};
+  RecurrenceOccurrencesTable recurrenceOccurrences_{this};
+  ProjectsTable projects_{this};
+  ProjectTagsTable projectTags_{this};
+  ProjectSectionsTable projectSections_{this};
+  AreasTable areas_{this};
+  AreaTagsTable areaTags_{this};
 };
 
 // Begins a transaction or a savepoint and ends it exactly once.
