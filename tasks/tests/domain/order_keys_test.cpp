@@ -110,7 +110,8 @@ TEST(PlanTaskOrderKeysTest, UnmovedRowsKeepTheirKeysHoweverManyMovedRowsThatCost
 TEST(PlanTaskOrderKeysTest, RowsWithoutKeys) {
   // "a" ends up kept by the search but cannot bound the keys above "b"; "c" at
   // the bottom may stay without a key.
-  const std::vector<TaskOrderRow> rows{{"a", std::nullopt, {"b"}}, {"b", std::nullopt, {"c"}}, {"c", std::nullopt, {"a"}}};
+  const std::vector<TaskOrderRow> rows{
+      {"a", std::nullopt, {"b"}}, {"b", std::nullopt, {"c"}}, {"c", std::nullopt, {"a"}}};
   EXPECT_THAT(planTaskOrderKeys(rows, {"b"}), ElementsAre(TaskOrderKeyChange{"a", "44"}, TaskOrderKeyChange{"b", "4"}));
 
   const std::vector<TaskOrderRow> noneKept{{"a", std::nullopt, {"a"}}, {"b", std::nullopt, {"b"}}};
