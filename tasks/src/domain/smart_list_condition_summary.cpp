@@ -153,11 +153,9 @@ std::ostream& operator<<(std::ostream& out, const SmartListSummarySegment& segme
   return out << toString(segment);
 }
 
-std::vector<SmartListSummarySegment> smartListConditionSummarySegments(SmartListMatchMode matchMode,
-                                                                       const std::vector<SmartListCondition>& conditions,
-                                                                       const SmartListNameOf& areaName,
-                                                                       const SmartListNameOf& projectName,
-                                                                       const SmartListNameOf& tagName) {
+std::vector<SmartListSummarySegment> smartListConditionSummarySegments(
+    SmartListMatchMode matchMode, const std::vector<SmartListCondition>& conditions, const SmartListNameOf& areaName,
+    const SmartListNameOf& projectName, const SmartListNameOf& tagName) {
   SummaryBuilder summary(areaName, projectName, tagName);
   if (conditions.empty()) {
     summary.text("No conditions yet");

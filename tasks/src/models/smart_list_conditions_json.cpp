@@ -26,18 +26,22 @@ OrderedJson textsOf(const std::vector<E>& values) {
   return texts;
 }
 
-OrderedJson object(std::string_view type) { return OrderedJson{{"type", type}}; }
+// A condition object begins with its kind and, for the kinds that have one,
+// its operator.
+OrderedJson object(std::string_view type, std::string_view op = {}) {
+  OrderedJson json{{"type", type}};
+  if (!op.empty()) json["operator"] = op;
+  return json;
+}
 
 OrderedJson withDays(std::string_view type, std::string_view op, int days) {
-  OrderedJson json = object(type);
-  if (!op.empty()) json["operator"] = op;
+  OrderedJson json = object(type, op);
   json["days"] = days;
   return json;
 }
 
 OrderedJson betweenDays(std::string_view type, CalendarDay start, CalendarDay end) {
-  OrderedJson json = object(type);
-  json["operator"] = "between";
+  OrderedJson json = object(type, "between");
   json["start"] = formatDateOnly(start);
   json["end"] = formatDateOnly(end);
   return json;
@@ -54,17 +58,12 @@ struct ConditionToJson {
   OrderedJson operator()(const SmartListExcludeDeferredProjectsCondition&) const {
     return object("excludeDeferredProjects");
   }
-  OrderedJson operator()(const SmartListWhenRelative& c) const {
-    OrderedJson json = object("when");
-    json["operator"] = storageValue(c.op());
-    return json;
-  }
+  OrderedJson operator()(const SmartListWhenRelative& c) const { return object("when", storageValue(c.op())); }
   OrderedJson operator()(const SmartListWhenWithinNextDays& c) const {
     return withDays("when", "withinNextDays", c.days);
   }
   OrderedJson operator()(const SmartListWhenOnOrBefore& c) const {
-    OrderedJson json = object("when");
-    json["operator"] = "onOrBefore";
+    OrderedJson json = object("when", "onOrBefore");
     json["end"] = formatDateOnly(c.end);
     return json;
   }
@@ -75,17 +74,14 @@ struct ConditionToJson {
     return json;
   }
   OrderedJson operator()(const SmartListDeadlineRelative& c) const {
-    OrderedJson json = object("deadline");
-    json["operator"] = storageValue(c.op());
-    return json;
+    return object("deadline", storageValue(c.op()));
   }
   OrderedJson operator()(const SmartListDeadlineWithinNextDays& c) const {
     return withDays("deadline", "withinNextDays", c.days);
   }
   OrderedJson operator()(const SmartListDeadlineBetween& c) const { return betweenDays("deadline", c.start, c.end); }
   OrderedJson operator()(const SmartListTagsCondition& c) const {
-    OrderedJson json = object("tags");
-    json["operator"] = storageValue(c.op);
+    OrderedJson json = object("tags", storageValue(c.op));
     json["tagIds"] = c.tagIds;
     return json;
   }
@@ -101,10 +97,7 @@ struct ConditionToJson {
     return json;
   }
   OrderedJson operator()(const SmartListHasCondition& c) const {
-    OrderedJson json = object("has");
-    json["property"] = storageValue(c.property);
-    json["operator"] = storageValue(c.op);
-    return json;
+    return OrderedJson{{"type", "has"}, {"property", storageValue(c.property)}, {"operator", storageValue(c.op)}};
   }
   OrderedJson operator()(const SmartListCreatedCondition& c) const { return withDays("created", "", c.days); }
   OrderedJson operator()(const SmartListLastChangedCondition& c) const { return withDays("lastChanged", "", c.days); }

@@ -10,23 +10,19 @@ namespace {
 
 using namespace std::chrono;
 
-std::string decodeFailure(std::string_view text) {
+// The message of the format error a reader throws on the text.
+template <class Read>
+std::string failureOf(Read read, std::string_view text) {
   try {
-    decodeSmartListConditions(text);
+    read(text);
   } catch (const FormatError& error) {
     return error.what();
   }
   return "decoded";
 }
 
-std::string matchModeFailure(std::string_view text) {
-  try {
-    decodeSmartListMatchMode(text);
-  } catch (const FormatError& error) {
-    return error.what();
-  }
-  return "decoded";
-}
+std::string decodeFailure(std::string_view text) { return failureOf(decodeSmartListConditions, text); }
+std::string matchModeFailure(std::string_view text) { return failureOf(decodeSmartListMatchMode, text); }
 
 std::string conditionsDocument(std::string_view conditions) {
   return R"({"version":1,"matchMode":"all","conditions":[)" + std::string(conditions) + "]}";

@@ -28,10 +28,8 @@ using SmartListNameOf = std::function<std::string(const std::string& id)>;
 
 // The summary line, such as: Tagged [Work] · Deadline [This week]. Takes every
 // stored condition, complete or not.
-std::vector<SmartListSummarySegment> smartListConditionSummarySegments(SmartListMatchMode matchMode,
-                                                                       const std::vector<SmartListCondition>& conditions,
-                                                                       const SmartListNameOf& areaName,
-                                                                       const SmartListNameOf& projectName,
-                                                                       const SmartListNameOf& tagName);
+std::vector<SmartListSummarySegment> smartListConditionSummarySegments(
+    SmartListMatchMode matchMode, const std::vector<SmartListCondition>& conditions, const SmartListNameOf& areaName,
+    const SmartListNameOf& projectName, const SmartListNameOf& tagName);
 
 }  // namespace velmo
