@@ -44,13 +44,18 @@ TEST(LocalDatabaseOpenTest, NewFileGetsTheSchemaAtTheCurrentVersion) {
   {
     LocalDatabase db(SqliteConnection::open(file.path()), systemUtcClock());
     db.open();
-    EXPECT_EQ(db.allTables().size(), 2u);
-    EXPECT_EQ(db.allTables()[0]->sqlName(), "tasks");
-    EXPECT_EQ(db.allTables()[1]->sqlName(), "task_checklist_items");
+    std::vector<std::string_view> names;
+    for (const TableInfo* table : db.allTables()) names.push_back(table->sqlName());
+    EXPECT_EQ(names, (std::vector<std::string_view>{
+                         "tasks", "task_checklist_items", "tags", "task_tags", "task_views", "active_task_views",
+                         "task_attachments", "attachment_files", "recurrence_rules", "recurrence_occurrences",
+                         "projects", "project_tags", "project_sections", "areas", "area_tags",
+                         "imported_entity_sources", "sidebar_placements", "smart_lists", "smart_list_task_orders",
+                         "sync_rejections"}));
   }
   EXPECT_EQ(userVersion(file.path()), LocalDatabase::schemaVersion);
   auto reopened = SqliteConnection::open(file.path());
-  EXPECT_EQ(tableCount(*reopened), 2);
+  EXPECT_EQ(tableCount(*reopened), 20);
 }
 
 TEST(LocalDatabaseOpenTest, InterruptedCreationLeavesAnEmptyFileThatOpensLater) {

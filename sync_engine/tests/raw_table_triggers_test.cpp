@@ -50,8 +50,7 @@ TEST(RawTableTriggersTest, WithoutTheUploadQueueOnlyAsks) {
   EXPECT_TRUE(triggerNames(db).empty());
 }
 
-// A synced database: the extension's own tables, and the replicated tables
-// that the schema does not declare yet stood in by minimal ones.
+// A synced database: the extension's own tables, then the schema.
 class SyncedDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,10 +58,6 @@ class SyncedDatabaseTest : public ::testing::Test {
     connection->execute("BEGIN");
     connection->execute("SELECT powersync_init()");
     connection->execute("COMMIT");
-    for (std::string_view table : replicatedTableNames) {
-      if (table == "tasks" || table == "task_checklist_items") continue;
-      connection->execute("CREATE TABLE \"" + std::string(table) + "\" (id TEXT NOT NULL PRIMARY KEY, note TEXT)");
-    }
     db = std::make_unique<LocalDatabase>(connection, fixedInstant, installPowerSyncRawTableTriggers);
     db->open();  // creating the schema installs the triggers
   }

@@ -197,7 +197,30 @@ void LocalDatabase::deliverTableUpdates() {
   }
 }
 
-std::vector<const TableInfo*> LocalDatabase::allTables() const { return {&tasks_, &taskChecklistItems_}; }
+std::vector<const TableInfo*> LocalDatabase::allTables() const {
+  return {
+      &tasks_,
+      &taskChecklistItems_,
+      &tags_,
+      &taskTags_,
+      &taskViews_,
+      &activeTaskViews_,
+      &taskAttachments_,
+      &attachmentFiles_,
+      &recurrenceRules_,
+      &recurrenceOccurrences_,
+      &projects_,
+      &projectTags_,
+      &projectSections_,
+      &areas_,
+      &areaTags_,
+      &importedEntitySources_,
+      &sidebarPlacements_,
+      &smartLists_,
+      &smartListTaskOrders_,
+      &syncRejections_,
+  };
+}
 
 LocalDatabase::TransactionScope::TransactionScope(LocalDatabase& database)
     : database_(database), depth_(database.transactionDepth_) {

@@ -12,7 +12,25 @@
 #include "velmo/base/utc_clock.h"
 #include "velmo/local_db/sql_executor.h"
 #include "velmo/local_db/sqlite_connection.h"
+#include "velmo/local_db/tables/active_task_views_table.h"
+#include "velmo/local_db/tables/area_tags_table.h"
+#include "velmo/local_db/tables/areas_table.h"
+#include "velmo/local_db/tables/attachment_files_table.h"
+#include "velmo/local_db/tables/imported_entity_sources_table.h"
+#include "velmo/local_db/tables/project_sections_table.h"
+#include "velmo/local_db/tables/project_tags_table.h"
+#include "velmo/local_db/tables/projects_table.h"
+#include "velmo/local_db/tables/recurrence_occurrences_table.h"
+#include "velmo/local_db/tables/recurrence_rules_table.h"
+#include "velmo/local_db/tables/sidebar_placements_table.h"
+#include "velmo/local_db/tables/smart_list_task_orders_table.h"
+#include "velmo/local_db/tables/smart_lists_table.h"
+#include "velmo/local_db/tables/sync_rejections_table.h"
+#include "velmo/local_db/tables/tags_table.h"
+#include "velmo/local_db/tables/task_attachments_table.h"
 #include "velmo/local_db/tables/task_checklist_items_table.h"
+#include "velmo/local_db/tables/task_tags_table.h"
+#include "velmo/local_db/tables/task_views_table.h"
 #include "velmo/local_db/tables/tasks_table.h"
 
 namespace velmo {
@@ -72,6 +90,24 @@ class LocalDatabase final : public SqlExecutor {
 
   TasksTable& tasks() { return tasks_; }
   TaskChecklistItemsTable& taskChecklistItems() { return taskChecklistItems_; }
+  TagsTable& tags() { return tags_; }
+  TaskTagsTable& taskTags() { return taskTags_; }
+  TaskViewsTable& taskViews() { return taskViews_; }
+  ActiveTaskViewsTable& activeTaskViews() { return activeTaskViews_; }
+  TaskAttachmentsTable& taskAttachments() { return taskAttachments_; }
+  AttachmentFilesTable& attachmentFiles() { return attachmentFiles_; }
+  RecurrenceRulesTable& recurrenceRules() { return recurrenceRules_; }
+  RecurrenceOccurrencesTable& recurrenceOccurrences() { return recurrenceOccurrences_; }
+  ProjectsTable& projects() { return projects_; }
+  ProjectTagsTable& projectTags() { return projectTags_; }
+  ProjectSectionsTable& projectSections() { return projectSections_; }
+  AreasTable& areas() { return areas_; }
+  AreaTagsTable& areaTags() { return areaTags_; }
+  ImportedEntitySourcesTable& importedEntitySources() { return importedEntitySources_; }
+  SidebarPlacementsTable& sidebarPlacements() { return sidebarPlacements_; }
+  SmartListsTable& smartLists() { return smartLists_; }
+  SmartListTaskOrdersTable& smartListTaskOrders() { return smartListTaskOrders_; }
+  SyncRejectionsTable& syncRejections() { return syncRejections_; }
 
   // The tables in schema order.
   std::vector<const TableInfo*> allTables() const;
@@ -97,6 +133,24 @@ class LocalDatabase final : public SqlExecutor {
 
   TasksTable tasks_{this};
   TaskChecklistItemsTable taskChecklistItems_{this};
+  TagsTable tags_{this};
+  TaskTagsTable taskTags_{this};
+  TaskViewsTable taskViews_{this};
+  ActiveTaskViewsTable activeTaskViews_{this};
+  TaskAttachmentsTable taskAttachments_{this};
+  AttachmentFilesTable attachmentFiles_{this};
+  RecurrenceRulesTable recurrenceRules_{this};
+  RecurrenceOccurrencesTable recurrenceOccurrences_{this};
+  ProjectsTable projects_{this};
+  ProjectTagsTable projectTags_{this};
+  ProjectSectionsTable projectSections_{this};
+  AreasTable areas_{this};
+  AreaTagsTable areaTags_{this};
+  ImportedEntitySourcesTable importedEntitySources_{this};
+  SidebarPlacementsTable sidebarPlacements_{this};
+  SmartListsTable smartLists_{this};
+  SmartListTaskOrdersTable smartListTaskOrders_{this};
+  SyncRejectionsTable syncRejections_{this};
 };
 
 // Begins a transaction or a savepoint and ends it exactly once.
