@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/recurrence_rule_builders.h"
 #include "velmo/tasks/domain/task_recurrence_words.h"
 
 namespace velmo {
@@ -10,32 +11,23 @@ namespace {
 using namespace std::chrono;
 using enum TaskRecurrenceFrequency;
 
+// Labels of rules without patterns name the start day: 29 February.
+constexpr CalendarDay kStart = 2024y / 2 / 29;
+
 TaskRecurrenceRule rule(TaskRecurrenceFrequency frequency, std::int64_t interval = 1) {
-  return {.frequency = frequency, .interval = interval, .startOn = 2024y / 2 / 29};
+  return testing::fixedRule(frequency, kStart, interval);
 }
-
 TaskRecurrenceRule weeklyOn(std::vector<int> days, std::int64_t interval = 1) {
-  auto weekly = rule(TaskRecurrenceFrequency::weekly, interval);
-  weekly.daysOfWeek = std::move(days);
-  return weekly;
+  return testing::weeklyOn(std::move(days), kStart, interval);
 }
-
 TaskRecurrenceRule monthlyOn(std::vector<TaskRecurrenceMonthlyPattern> patterns, std::int64_t interval = 1) {
-  auto monthly = rule(TaskRecurrenceFrequency::monthly, interval);
-  monthly.monthlyPatterns = std::move(patterns);
-  return monthly;
+  return testing::monthlyOn(std::move(patterns), kStart, interval);
 }
-
 TaskRecurrenceRule yearlyOn(std::vector<TaskRecurrenceYearlyPattern> patterns, std::int64_t interval = 1) {
-  auto yearly = rule(TaskRecurrenceFrequency::yearly, interval);
-  yearly.yearlyPatterns = std::move(patterns);
-  return yearly;
+  return testing::yearlyOn(std::move(patterns), kStart, interval);
 }
-
 TaskRecurrenceRule afterCompletion(TaskRecurrenceFrequency frequency, std::int64_t interval) {
-  auto after = rule(frequency, interval);
-  after.mode = TaskRecurrenceMode::afterCompletion;
-  return after;
+  return testing::afterCompletion(rule(frequency, interval));
 }
 
 TEST(TaskRecurrenceLabelsTest, LongLabelsDescribeTheSchedule) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/recurrence_rule_builders.h"
 #include "velmo/testing/calendar_day_printer.h"
 
 namespace velmo {
@@ -11,25 +12,18 @@ using namespace std::chrono;
 using enum TaskRecurrenceFrequency;
 using Days = std::vector<CalendarDay>;
 
-TaskRecurrenceRule fixed(TaskRecurrenceFrequency frequency, CalendarDay startOn, std::int64_t interval = 1) {
-  return {.frequency = frequency, .interval = interval, .startOn = startOn};
-}
-
-TaskRecurrenceRule weeklyOn(std::vector<int> days, CalendarDay startOn, std::int64_t interval = 1) {
-  auto rule = fixed(weekly, startOn, interval);
-  rule.daysOfWeek = std::move(days);
-  return rule;
-}
+using testing::fixedRule;
+using testing::monthlyOn;
+using testing::weeklyOn;
 
 TEST(TaskRecurrencePreviewTest, ShowsUpToFourDaysFromTheStart) {
-  auto twice = fixed(daily, 2024y / 3 / 1);
+  auto twice = fixedRule(daily, 2024y / 3 / 1);
   twice.endAfterCount = 2;
-  auto endsBeforeStart = fixed(daily, 2024y / 3 / 1);
+  auto endsBeforeStart = fixedRule(daily, 2024y / 3 / 1);
   endsBeforeStart.endOn = 2024y / 2 / 29;
-  auto noOccurrences = fixed(daily, 2024y / 3 / 1);
+  auto noOccurrences = fixedRule(daily, 2024y / 3 / 1);
   noOccurrences.endAfterCount = 0;
-  auto afterCompletion = fixed(weekly, 2024y / 3 / 1);
-  afterCompletion.mode = TaskRecurrenceMode::afterCompletion;
+  const auto afterCompletion = testing::afterCompletion(fixedRule(weekly, 2024y / 3 / 1));
 
   struct Case {
     const char* name;
@@ -37,7 +31,7 @@ TEST(TaskRecurrencePreviewTest, ShowsUpToFourDaysFromTheStart) {
     Days days;
   };
   const Case cases[] = {
-      {"monthly from the 31st", fixed(monthly, 2024y / 1 / 31),
+      {"monthly from the 31st", fixedRule(monthly, 2024y / 1 / 31),
        {2024y / 1 / 31, 2024y / 2 / 29, 2024y / 3 / 31, 2024y / 4 / 30}},
       {"two occurrences", twice, {2024y / 3 / 1, 2024y / 3 / 2}},
       {"ended before its start", endsBeforeStart, {}},
@@ -51,7 +45,7 @@ TEST(TaskRecurrencePreviewTest, ShowsUpToFourDaysFromTheStart) {
 
 TEST(TaskRecurrencePreviewTest, FirstDateMovesToTheNextDayTheRuleNames) {
   const auto mondayAndWednesday = weeklyOn({1, 3}, 2024y / 1 / 1);
-  auto ended = fixed(daily, 2024y / 1 / 1);
+  auto ended = fixedRule(daily, 2024y / 1 / 1);
   ended.endOn = 2024y / 6 / 1;
   struct Case {
     const char* name;
@@ -62,14 +56,10 @@ TEST(TaskRecurrencePreviewTest, FirstDateMovesToTheNextDayTheRuleNames) {
   const Case cases[] = {
       {"Tuesday to Wednesday", 2024y / 6 / 4, mondayAndWednesday, 2024y / 6 / 5},
       {"a Monday stays", 2024y / 6 / 3, mondayAndWednesday, 2024y / 6 / 3},
-      {"daily stays", 2024y / 6 / 4, fixed(daily, 2024y / 1 / 1), 2024y / 6 / 4},
+      {"daily stays", 2024y / 6 / 4, fixedRule(daily, 2024y / 1 / 1), 2024y / 6 / 4},
       // Weeks count from the asked day's week, so the next Monday (week 1) is skipped.
       {"every other Monday", 2024y / 6 / 4, weeklyOn({1}, 2024y / 1 / 1, 2), 2024y / 6 / 17},
-      {"15th of the month", 2024y / 6 / 16, [] {
-         auto rule = fixed(monthly, 2024y / 1 / 1);
-         rule.monthlyPatterns = {{.ordinal = 15}};
-         return rule;
-       }(), 2024y / 7 / 15},
+      {"15th of the month", 2024y / 6 / 16, monthlyOn({{.ordinal = 15}}, 2024y / 1 / 1), 2024y / 7 / 15},
       {"ended by then", 2024y / 6 / 4, ended, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(firstTaskRecurrenceDateOnOrAfter(c.day, c.rule), c.first) << c.name;
