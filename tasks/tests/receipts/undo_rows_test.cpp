@@ -61,3 +61,34 @@ TEST(UndoRowsTest, ReceiptIdsAndFinishComparison) {
 
 }  // namespace
 }  // namespace velmo
+
+#include "velmo/tasks/receipts/task_fields_receipt.h"
+
+namespace velmo {
+namespace {
+
+TEST(TaskFieldsReceiptTest, DifferencesFollowDeclarationOrderAndListOrder) {
+  TaskFieldValues a{.title = "A", .sortKey = "1", .tags = {"a", "b"}};
+  TaskFieldValues b = a;
+  EXPECT_TRUE(a.differencesTo(b).empty());
+  b.tags = {"b", "a"};
+  b.title = "B";
+  EXPECT_EQ(a.differencesTo(b), (std::vector<TaskUndoField>{TaskUndoField::title, TaskUndoField::tags}));
+}
+
+TEST(TaskFieldsReceiptTest, TaskIdsAreDistinctAcrossFieldAndChecklistChanges) {
+  auto line = [](const char* taskId) {
+    return UndoRowSnapshot<ChecklistUndoField>{{{ChecklistUndoField::taskId, taskId}, {ChecklistUndoField::title, "x"}}};
+  };
+  TaskFieldsReceipt receipt;
+  receipt.changes.push_back({.taskId = "t1"});
+  receipt.checklistChanges.push_back({"c1", line("t1"), std::nullopt});
+  receipt.checklistChanges.push_back({"c2", std::nullopt, line("t2")});
+  receipt.checklistChanges.push_back({"c3", line("t1"), line("t1")});
+  EXPECT_EQ(receipt.taskIds(), (std::vector<std::string>{"t1", "t2"}));
+  EXPECT_TRUE(TaskFieldsReceipt{}.isEmpty());
+  EXPECT_TRUE(ProjectUndoReceipt{}.isEmpty());
+}
+
+}  // namespace
+}  // namespace velmo
