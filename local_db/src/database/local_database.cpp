@@ -222,6 +222,13 @@ std::vector<const TableInfo*> LocalDatabase::allTables() const {
   };
 }
 
+std::vector<const SchemaEntity*> LocalDatabase::allSchemaEntities() const {
+  const std::vector<const TableInfo*> tables = allTables();
+  std::vector<const SchemaEntity*> entities(tables.begin(), tables.end());
+  for (const Index* index : indexes_.all()) entities.push_back(index);
+  return entities;
+}
+
 LocalDatabase::TransactionScope::TransactionScope(LocalDatabase& database)
     : database_(database), depth_(database.transactionDepth_) {
   if (depth_ == 0) {

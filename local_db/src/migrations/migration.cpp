@@ -8,7 +8,7 @@
 namespace velmo {
 
 void Migration::createSchema(LocalDatabase& database) {
-  for (const TableInfo* table : database.allTables()) database.execute(table->createStatement());
+  for (const SchemaEntity* entity : database.allSchemaEntities()) database.execute(entity->createStatement());
   database.installRawTableSync();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/recurrence_rule_builders.h"
 #include "velmo/base/local_calendar_day.h"
 #include "velmo/testing/calendar_day_printer.h"
 #include "velmo/testing/time_zone_guard.h"
@@ -13,29 +14,10 @@ using namespace std::chrono;
 using enum TaskRecurrenceFrequency;
 using Days = std::vector<CalendarDay>;
 
-TaskRecurrenceRule fixed(TaskRecurrenceFrequency frequency, CalendarDay startOn, std::int64_t interval = 1) {
-  return {.frequency = frequency, .interval = interval, .startOn = startOn};
-}
-
-TaskRecurrenceRule weeklyOn(std::vector<int> days, CalendarDay startOn, std::int64_t interval = 1) {
-  auto rule = fixed(weekly, startOn, interval);
-  rule.daysOfWeek = std::move(days);
-  return rule;
-}
-
-TaskRecurrenceRule monthlyOn(std::vector<TaskRecurrenceMonthlyPattern> patterns, CalendarDay startOn,
-                             std::int64_t interval = 1) {
-  auto rule = fixed(monthly, startOn, interval);
-  rule.monthlyPatterns = std::move(patterns);
-  return rule;
-}
-
-TaskRecurrenceRule yearlyOn(std::vector<TaskRecurrenceYearlyPattern> patterns, CalendarDay startOn,
-                            std::int64_t interval = 1) {
-  auto rule = fixed(yearly, startOn, interval);
-  rule.yearlyPatterns = std::move(patterns);
-  return rule;
-}
+using testing::fixedRule;
+using testing::monthlyOn;
+using testing::weeklyOn;
+using testing::yearlyOn;
 
 std::optional<CalendarDay> next(const TaskRecurrenceRule& rule, CalendarDay current, std::int64_t count = 1) {
   return nextTaskRecurrenceDate(current, count, current, rule);
@@ -54,40 +36,37 @@ Days series(const TaskRecurrenceRule& rule, int n) {
 }
 
 TEST(TaskRecurrenceCalculatorTest, MonthAndYearStepsCountFromTheStartSoShortMonthsDoNotDrift) {
-  EXPECT_EQ(series(fixed(monthly, 2024y / 1 / 31), 4),
+  EXPECT_EQ(series(fixedRule(monthly, 2024y / 1 / 31), 4),
             (Days{2024y / 2 / 29, 2024y / 3 / 31, 2024y / 4 / 30, 2024y / 5 / 31}));
-  EXPECT_EQ(series(fixed(monthly, 2023y / 1 / 31), 1), (Days{2023y / 2 / 28}));
-  EXPECT_EQ(series(fixed(yearly, 2024y / 2 / 29), 4),
+  EXPECT_EQ(series(fixedRule(monthly, 2023y / 1 / 31), 1), (Days{2023y / 2 / 28}));
+  EXPECT_EQ(series(fixedRule(yearly, 2024y / 2 / 29), 4),
             (Days{2025y / 2 / 28, 2026y / 2 / 28, 2027y / 2 / 28, 2028y / 2 / 29}));
-  EXPECT_EQ(series(fixed(monthly, 2024y / 1 / 10, 5), 3), (Days{2024y / 6 / 10, 2024y / 11 / 10, 2025y / 4 / 10}));
+  EXPECT_EQ(series(fixedRule(monthly, 2024y / 1 / 10, 5), 3), (Days{2024y / 6 / 10, 2024y / 11 / 10, 2025y / 4 / 10}));
 }
 
 TEST(TaskRecurrenceCalculatorTest, AfterCompletionCountsFromTheCompletionDayAndCarriesAShortenedDay) {
-  auto rule = fixed(monthly, 2024y / 1 / 31);
-  rule.mode = TaskRecurrenceMode::afterCompletion;
-  rule.monthlyPatterns = {{.ordinal = 15}};  // ignored after completion
+  const auto rule = testing::afterCompletion(monthlyOn({{.ordinal = 15}}, 2024y / 1 / 31));  // patterns ignored
   EXPECT_EQ(nextTaskRecurrenceDate(2024y / 1 / 31, 1, 2024y / 1 / 31, rule), 2024y / 2 / 29);
   EXPECT_EQ(nextTaskRecurrenceDate(2024y / 2 / 29, 2, 2024y / 2 / 29, rule), 2024y / 3 / 29);
 
-  auto weekly = weeklyOn({1}, 2024y / 1 / 1);
-  weekly.mode = TaskRecurrenceMode::afterCompletion;
+  const auto weekly = testing::afterCompletion(weeklyOn({1}, 2024y / 1 / 1));
   EXPECT_EQ(nextTaskRecurrenceDate(2024y / 1 / 1, 1, 2024y / 1 / 10, weekly), 2024y / 1 / 17);
 }
 
 TEST(TaskRecurrenceCalculatorTest, EndsStopTheSeriesAtTheirBoundary) {
-  auto counted = fixed(daily, 2024y / 3 / 1);
+  auto counted = fixedRule(daily, 2024y / 3 / 1);
   counted.endAfterCount = 3;
   EXPECT_EQ(next(counted, 2024y / 3 / 2, 2), 2024y / 3 / 3);
   EXPECT_EQ(next(counted, 2024y / 3 / 3, 3), std::nullopt);
   counted.endAfterCount = 1;
   EXPECT_EQ(next(counted, 2024y / 3 / 1, 1), std::nullopt);
 
-  auto dated = fixed(daily, 2024y / 3 / 1);
+  auto dated = fixedRule(daily, 2024y / 3 / 1);
   dated.endOn = 2024y / 3 / 5;
   EXPECT_EQ(next(dated, 2024y / 3 / 4), 2024y / 3 / 5);
   EXPECT_EQ(next(dated, 2024y / 3 / 5), std::nullopt);
 
-  auto stopped = fixed(daily, 2024y / 3 / 1);
+  auto stopped = fixedRule(daily, 2024y / 3 / 1);
   stopped.isActive = false;
   EXPECT_EQ(next(stopped, 2024y / 3 / 1), std::nullopt);
 }
@@ -143,10 +122,10 @@ TEST(TaskRecurrenceCalculatorTest, ClockChangesNeverMoveAResultToAnotherDay) {
   };
   const Case cases[] = {
       // Local midnight of 31 March 2024, when the clocks go forward at 02:00.
-      {sys_days{2024y / 3 / 30} + 23h, fixed(daily, 2024y / 3 / 1), 2024y / 4 / 1},
+      {sys_days{2024y / 3 / 30} + 23h, fixedRule(daily, 2024y / 3 / 1), 2024y / 4 / 1},
       // 27 October 2024 lasts 25 hours: its local midnight and 23:30.
-      {sys_days{2024y / 10 / 26} + 22h, fixed(daily, 2024y / 10 / 1), 2024y / 10 / 28},
-      {sys_days{2024y / 10 / 27} + 22h + 30min, fixed(daily, 2024y / 10 / 1), 2024y / 10 / 28},
+      {sys_days{2024y / 10 / 26} + 22h, fixedRule(daily, 2024y / 10 / 1), 2024y / 10 / 28},
+      {sys_days{2024y / 10 / 27} + 22h + 30min, fixedRule(daily, 2024y / 10 / 1), 2024y / 10 / 28},
       // Monday 25 March 2024, the week of the change.
       {sys_days{2024y / 3 / 24} + 23h, weeklyOn({1}, 2024y / 3 / 4), 2024y / 4 / 1},
   };
@@ -165,16 +144,16 @@ TEST(TaskRecurrenceCalculatorTest, ASearchThatFindsNothingEndsTheSeries) {
       {"Monday every 529 weeks", weeklyOn({1}, 2024y / 1 / 1, 529)},
       {"30 February", yearlyOn({{.ordinal = 30, .month = 2}}, 2024y / 1 / 1)},
       {"30th every 12 months from February", monthlyOn({{.ordinal = 30}}, 2024y / 2 / 1, 12)},
-      {"a day past the year 9999", fixed(daily, 2024y / 1 / 1, 3'000'000)},
-      {"months past the year 9999", fixed(monthly, 2024y / 1 / 1, std::numeric_limits<std::int64_t>::max())},
+      {"a day past the year 9999", fixedRule(daily, 2024y / 1 / 1, 3'000'000)},
+      {"months past the year 9999", fixedRule(monthly, 2024y / 1 / 1, std::numeric_limits<std::int64_t>::max())},
       {"interval 0 from an unchecked row", monthlyOn({{.ordinal = 1}}, 2024y / 1 / 1, 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(next(c.rule, c.rule.startOn), std::nullopt) << c.name;
-  EXPECT_EQ(next(fixed(yearly, 2024y / 1 / 1), 9999y / 1 / 1, 7976), std::nullopt);
+  EXPECT_EQ(next(fixedRule(yearly, 2024y / 1 / 1), 9999y / 1 / 1, 7976), std::nullopt);
 }
 
 TEST(TaskRecurrenceCalculatorTest, RulesThatCanNeverAdvanceAreRecognised) {
-  auto counted = fixed(daily, 2024y / 1 / 1);
+  auto counted = fixedRule(daily, 2024y / 1 / 1);
   counted.endAfterCount = 1;  // ends after its start, yet its schedule advances
   struct Case {
     const char* name;
@@ -182,7 +161,7 @@ TEST(TaskRecurrenceCalculatorTest, RulesThatCanNeverAdvanceAreRecognised) {
     bool canAdvance;
   };
   const Case cases[] = {
-      {"every day", fixed(daily, 2024y / 1 / 1), true},
+      {"every day", fixedRule(daily, 2024y / 1 / 1), true},
       {"a single occurrence", counted, true},
       {"Monday every 528 weeks", weeklyOn({1}, 2024y / 1 / 1, 528), true},
       {"Monday every 529 weeks", weeklyOn({1}, 2024y / 1 / 1, 529), false},
@@ -193,7 +172,7 @@ TEST(TaskRecurrenceCalculatorTest, RulesThatCanNeverAdvanceAreRecognised) {
       {"29 February every 400 years from 2100", yearlyOn({{.ordinal = 29, .month = 2}}, 2100y / 1 / 1, 400), false},
       {"31 April", yearlyOn({{.ordinal = 31, .month = 4}}, 2024y / 1 / 1), false},
       {"30th every 12 months from February", monthlyOn({{.ordinal = 30}}, 2024y / 2 / 1, 12), false},
-      {"every 100,000 months", fixed(monthly, 2024y / 1 / 1, 100'000), false},
+      {"every 100,000 months", fixedRule(monthly, 2024y / 1 / 1, 100'000), false},
       {"a weekday that does not exist", weeklyOn({8}, 2024y / 1 / 1), false},
   };
   for (const auto& c : cases) EXPECT_EQ(recurrenceRuleCanAdvance(c.rule), c.canAdvance) << c.name;

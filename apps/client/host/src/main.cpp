@@ -34,10 +34,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-int countTables(velmo::LocalDatabase& database) {
+// Counts the schema's own entities of one type: not SQLite's (such as the
+// automatic indexes of primary keys), not the replication client's.
+int countEntities(velmo::LocalDatabase& database, const char* type) {
   const auto rows = database.select(
-      "SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' "
-      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ps\\_%' ESCAPE '\\'");
+      "SELECT count(*) AS n FROM sqlite_master WHERE type = ? "
+      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND tbl_name NOT LIKE 'ps\\_%' ESCAPE '\\'",
+      {type});
   return static_cast<int>(rows.at(0).integer("n"));
 }
 
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
     const auto version = database.select("PRAGMA user_version").at(0)[0].integer().value_or(0);
     std::cout << "Database: " << path.string() << "\n"
               << "Schema version: " << version << "\n"
-              << "Tables: " << countTables(database) << "\n";
+              << "Tables: " << countEntities(database, "table") << "\n"
+              << "Indexes: " << countEntities(database, "index") << "\n";
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "velmo: " << error.what() << "\n";

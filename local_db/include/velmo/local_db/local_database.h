@@ -10,6 +10,7 @@
 
 #include "velmo/base/observable.h"
 #include "velmo/base/utc_clock.h"
+#include "velmo/local_db/schema_indexes.h"
 #include "velmo/local_db/sql_executor.h"
 #include "velmo/local_db/sqlite_connection.h"
 #include "velmo/local_db/tables/active_task_views_table.h"
@@ -109,8 +110,14 @@ class LocalDatabase final : public SqlExecutor {
   SmartListTaskOrdersTable& smartListTaskOrders() { return smartListTaskOrders_; }
   SyncRejectionsTable& syncRejections() { return syncRejections_; }
 
+  // One index object per index of the schema, e.g. indexes().tasksUserId.
+  const SchemaIndexes& indexes() const { return indexes_; }
+
   // The tables in schema order.
   std::vector<const TableInfo*> allTables() const;
+  // The tables in schema order, then the indexes in creation order: what a new
+  // file gets, in this order. No views, no triggers.
+  std::vector<const SchemaEntity*> allSchemaEntities() const;
 
  private:
   class TransactionScope;
@@ -151,6 +158,7 @@ class LocalDatabase final : public SqlExecutor {
   SmartListsTable smartLists_{this};
   SmartListTaskOrdersTable smartListTaskOrders_{this};
   SyncRejectionsTable syncRejections_{this};
+  SchemaIndexes indexes_;
 };
 
 // Begins a transaction or a savepoint and ends it exactly once.

@@ -16,6 +16,7 @@
 
 #include "velmo/base/errors.h"
 #include "velmo/local_db/column.h"
+#include "velmo/local_db/schema_entity.h"
 #include "velmo/local_db/sql_executor.h"
 #include "velmo/local_db/sql_value.h"
 
@@ -46,11 +47,8 @@ class InvalidDataError : public std::runtime_error {
 
 // What every table offers whatever its records: used to create the schema and
 // to walk the tables in order.
-class TableInfo {
+class TableInfo : public SchemaEntity {
  public:
-  virtual ~TableInfo() = default;
-  virtual std::string_view sqlName() const = 0;
-  virtual std::string createStatement() const = 0;
   virtual std::vector<std::string_view> columnNames() const = 0;
 };
 
