@@ -1,6 +1,5 @@
 #include "velmo/tasks/domain/task_attachment_rules.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "text/grapheme_clusters.h"
 #include "velmo/base/errors.h"
+#include "velmo/tasks/domain/white_space.h"
 
 namespace velmo {
 namespace {
@@ -24,10 +24,6 @@ constexpr std::array kImageExtensions = {"jpg"sv, "jpeg"sv, "png"sv, "webp"sv, "
 constexpr std::array kOtherAcceptedExtensions = {"pdf"sv, "txt"sv,  "log"sv, "md"sv,   "markdown"sv, "rtf"sv,
                                                  "csv"sv, "json"sv, "doc"sv, "docx"sv, "xls"sv,      "xlsx"sv,
                                                  "ppt"sv, "pptx"sv, "odt"sv, "ods"sv,  "odp"sv};
-
-constexpr UChar32 kByteOrderMark = 0xFEFF;
-
-bool isWhiteSpace(UChar32 c) { return c == kByteOrderMark || u_isUWhiteSpace(c); }
 
 UChar32 cleanedCodePoint(UChar32 c) {
   if (c < 0) return 0xFFFD;  // malformed UTF-8
@@ -54,7 +50,7 @@ std::string cleanFilename(std::string_view name) {
     UChar32 c;
     U8_NEXT(bytes, at, length, c);
     c = cleanedCodePoint(c);
-    if (isWhiteSpace(c)) {
+    if (isWhiteSpace(static_cast<char32_t>(c))) {
       blankPending = true;
       continue;
     }
