@@ -25,8 +25,6 @@ std::string formatLocalDateTime(LocalDateTime moment) {
   return formatDateOnly(CalendarDay{day}) + clock;
 }
 
-TaskValidationFailure validationFailure(std::string_view message) { return {std::string(message)}; }
-
 }  // namespace
 
 ScheduledReminder ScheduledReminder::of(const ReminderCandidate& candidate) {
@@ -61,9 +59,9 @@ std::vector<ReminderCandidate> upcomingReminders(std::vector<ReminderCandidate> 
 
 Result<LaterReminder, TaskValidationFailure> laterReminder(const Task& task, microseconds delay) {
   const auto* date = whenDate(task.when);
-  if (!date || !task.reminderTime) return std::unexpected(validationFailure(kReminderNeedsDatedWhenMessage));
+  if (!date || !task.reminderTime) return validationRefusal(kReminderNeedsDatedWhenMessage);
   if (std::ranges::find(kLaterDelays, delay) == kLaterDelays.end()) {
-    return std::unexpected(validationFailure(kReminderLaterDelayMessage));
+    return validationRefusal(kReminderLaterDelayMessage);
   }
   const auto movedBy = duration_cast<TaskReminderTimeOfDay>(delay);
   TaskReminderTimeOfDay time = *task.reminderTime + movedBy;
