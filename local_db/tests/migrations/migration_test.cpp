@@ -29,12 +29,7 @@ constexpr const char* kVersionOneTables[] = {
 std::shared_ptr<SqliteConnection> openQuickly(const std::string& path) {
   auto connection = SqliteConnection::open(path);
   connection->execute("PRAGMA synchronous = OFF");
-  connection->execute("PRAGMA journal_mode = MEMORY");
   return connection;
-}
-
-void setUserVersion(const std::string& path, int version) {
-  openQuickly(path)->execute("PRAGMA user_version = " + std::to_string(version));
 }
 
 int userVersion(const std::string& path) {
@@ -47,8 +42,9 @@ int userVersion(const std::string& path) {
 class OlderFile {
  public:
   explicit OlderFile(int version) : version_(version) {
-    setUserVersion(file_.path(), LocalDatabase::schemaVersion);
-    writer_ = std::make_unique<LocalDatabase>(openQuickly(file_.path()), fixedInstant);
+    auto connection = openQuickly(file_.path());
+    connection->execute("PRAGMA user_version = " + std::to_string(LocalDatabase::schemaVersion));
+    writer_ = std::make_unique<LocalDatabase>(std::move(connection), fixedInstant);
     for (const char* sql : kVersionOneTables) writer_->execute(sql);
     Migration::runMigrations(*writer_, 1, version);
   }
@@ -59,10 +55,11 @@ class OlderFile {
 
   // Closes the writer and opens the file as the program does, from its version.
   std::unique_ptr<LocalDatabase> open(LocalDatabase::RawTableSyncHook hook = {}) {
-    writer_.reset();
-    setUserVersion(file_.path(), version_);
-    auto database =
-        std::make_unique<LocalDatabase>(openQuickly(file_.path()), fixedInstant, std::move(hook));
+    if (writer_) {
+      writer_->execute("PRAGMA user_version = " + std::to_string(version_));
+      writer_.reset();
+    }
+    auto database = std::make_unique<LocalDatabase>(openQuickly(file_.path()), fixedInstant, std::move(hook));
     database->open();
     return database;
   }
