@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace velmo {
 namespace {
 
+using migration_steps::addColumnIfMissing;
 using migration_steps::hasColumn;
 using migration_steps::runStatements;
 
@@ -256,7 +258,7 @@ void version17(LocalDatabase& database) {
 }
 
 void version18(LocalDatabase& database) {
-  if (!hasColumn(database, "tags", "color")) database.execute("ALTER TABLE tags ADD COLUMN color TEXT");
+  addColumnIfMissing(database, "tags", "color", "ALTER TABLE tags ADD COLUMN color TEXT");
 }
 
 void version19(LocalDatabase& database) {
@@ -319,9 +321,7 @@ void version23(LocalDatabase& database) {
 }
 
 void version24(LocalDatabase& database) {
-  if (!hasColumn(database, "smart_lists", "icon_color")) {
-    database.execute("ALTER TABLE smart_lists ADD COLUMN icon_color TEXT");
-  }
+  addColumnIfMissing(database, "smart_lists", "icon_color", "ALTER TABLE smart_lists ADD COLUMN icon_color TEXT");
   database.execute("UPDATE smart_lists SET icon_key = 'calendar-days' WHERE icon_key = 'calendar'");
 }
 
@@ -350,59 +350,10 @@ void version25(LocalDatabase& database) {
 
 }  // namespace
 
-void runLocalSchemaStep(LocalDatabase& database, int version) {
-  switch (version) {
-    case 2:
-      return version2(database);
-    case 3:
-      return version3(database);
-    case 4:
-      return version4(database);
-    case 5:
-      return version5(database);
-    case 6:
-      return version6(database);
-    case 7:
-      return version7(database);
-    case 8:
-      return version8(database);
-    case 9:
-      return version9(database);
-    case 10:
-      return version10(database);
-    case 11:
-      return version11(database);
-    case 12:
-      return version12(database);
-    case 13:
-      return version13(database);
-    case 14:
-      return version14(database);
-    case 15:
-      return version15(database);
-    case 16:
-      return version16(database);
-    case 17:
-      return version17(database);
-    case 18:
-      return version18(database);
-    case 19:
-      return version19(database);
-    case 20:
-      return version20(database);
-    case 21:
-      return version21(database);
-    case 22:
-      return version22(database);
-    case 23:
-      return version23(database);
-    case 24:
-      return version24(database);
-    case 25:
-      return version25(database);
-    default:
-      return;  // no schema change
-  }
-}
+const std::array<VersionStep, 24> kLocalSchemaSteps = {
+    version2,  version3,  version4,  version5,  version6,  version7,  version8,  version9,
+    version10, version11, version12, version13, version14, version15, version16, version17,
+    version18, version19, version20, version21, version22, version23, version24, version25,
+};
 
 }  // namespace velmo

@@ -16,11 +16,12 @@ void requireKnownVersions(int from, int to) {
   }
 }
 
+// Versions without a step (1 and below) do nothing.
 void runVersionStep(LocalDatabase& database, int version) {
-  if (version < kFirstSyncedSchemaVersion) {
-    runLocalSchemaStep(database, version);
-  } else {
-    runSyncedSchemaStep(database, version);
+  if (version >= kFirstSyncedSchemaStep) {
+    kSyncedSchemaSteps.at(static_cast<std::size_t>(version - kFirstSyncedSchemaStep))(database);
+  } else if (version >= kFirstLocalSchemaStep) {
+    kLocalSchemaSteps.at(static_cast<std::size_t>(version - kFirstLocalSchemaStep))(database);
   }
 }
 

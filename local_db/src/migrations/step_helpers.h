@@ -14,6 +14,12 @@ inline bool hasColumn(LocalDatabase& database, std::string_view table, std::stri
   return !database.select("SELECT 1 FROM pragma_table_info(?) WHERE name = ?", {table, column}).empty();
 }
 
+// Runs the statement that adds the column unless the table has it already.
+inline void addColumnIfMissing(LocalDatabase& database, std::string_view table, std::string_view column,
+                               std::string_view addColumnSql) {
+  if (!hasColumn(database, table, column)) database.execute(addColumnSql);
+}
+
 inline void runStatements(LocalDatabase& database, std::initializer_list<std::string_view> statements) {
   for (std::string_view sql : statements) database.execute(sql);
 }

@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 
 #include "migrations/schema_creation.h"
@@ -8,6 +9,7 @@
 namespace velmo {
 namespace {
 
+using migration_steps::addColumnIfMissing;
 using migration_steps::dropCaptureTriggers;
 using migration_steps::hasColumn;
 using migration_steps::runStatements;
@@ -60,18 +62,14 @@ void version28(LocalDatabase& database) {
 }
 
 void version29(LocalDatabase& database) {
-  if (!hasColumn(database, "sync_rejections", "seen_at")) {
-    database.execute("ALTER TABLE sync_rejections ADD COLUMN seen_at TEXT");
-  }
+  addColumnIfMissing(database, "sync_rejections", "seen_at", "ALTER TABLE sync_rejections ADD COLUMN seen_at TEXT");
 }
 
 // Reminders become a time of day.
 void version30(LocalDatabase& database) {
   dropCaptureTriggers(database, "tasks");
   if (hasColumn(database, "tasks", "reminder_at")) database.execute("ALTER TABLE tasks DROP COLUMN reminder_at");
-  if (!hasColumn(database, "tasks", "reminder_time")) {
-    database.execute("ALTER TABLE tasks ADD COLUMN reminder_time TEXT");
-  }
+  addColumnIfMissing(database, "tasks", "reminder_time", "ALTER TABLE tasks ADD COLUMN reminder_time TEXT");
 }
 
 void version31(LocalDatabase& database) {
@@ -98,17 +96,15 @@ void version32(LocalDatabase& database) {
 // Monthly and yearly patterns; weekdays belong to weekly rules only.
 void version33(LocalDatabase& database) {
   for (const std::string column : {"monthly_patterns", "yearly_patterns"}) {
-    if (!hasColumn(database, "recurrence_rules", column)) {
-      database.execute("ALTER TABLE recurrence_rules ADD COLUMN " + column + " TEXT NOT NULL DEFAULT '[]'");
-    }
+    addColumnIfMissing(database, "recurrence_rules", column,
+                       "ALTER TABLE recurrence_rules ADD COLUMN " + column + " TEXT NOT NULL DEFAULT '[]'");
   }
   database.execute("UPDATE recurrence_rules SET days_of_week = '[]' WHERE frequency != 'weekly'");
 }
 
 void version34(LocalDatabase& database) {
-  if (!hasColumn(database, "smart_lists", "trash_group_id")) {
-    database.execute("ALTER TABLE smart_lists ADD COLUMN trash_group_id TEXT");
-  }
+  addColumnIfMissing(database, "smart_lists", "trash_group_id",
+                     "ALTER TABLE smart_lists ADD COLUMN trash_group_id TEXT");
   database.execute("CREATE INDEX IF NOT EXISTS smart_lists_trash_group_id ON smart_lists(trash_group_id)");
 }
 
@@ -144,6 +140,8 @@ void version36(LocalDatabase& database) {
   }
 }
 
+void noSchemaChange(LocalDatabase&) {}
+
 void version38(LocalDatabase& database) {
   runStatements(
       database,
@@ -161,35 +159,9 @@ void version38(LocalDatabase& database) {
 
 }  // namespace
 
-void runSyncedSchemaStep(LocalDatabase& database, int version) {
-  switch (version) {
-    case 26:
-      return version26(database);
-    case 27:
-      return version27(database);
-    case 28:
-      return version28(database);
-    case 29:
-      return version29(database);
-    case 30:
-      return version30(database);
-    case 31:
-      return version31(database);
-    case 32:
-      return version32(database);
-    case 33:
-      return version33(database);
-    case 34:
-      return version34(database);
-    case 35:
-      return version35(database);
-    case 36:
-      return version36(database);
-    case 38:
-      return version38(database);
-    default:
-      return;  // no schema change
-  }
-}
+const std::array<VersionStep, 13> kSyncedSchemaSteps = {
+    version26, version27, version28, version29, version30,      version31, version32,
+    version33, version34, version35, version36, noSchemaChange, version38,
+};
 
 }  // namespace velmo
