@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "time_zone_guard.h"
+#include "velmo/testing/time_zone_guard.h"
 
 namespace velmo {
 namespace {

@@ -11,4 +11,7 @@ using Instant = std::chrono::sys_time<std::chrono::microseconds>;
 // clock change never moves a result to another day.
 using CalendarDay = std::chrono::year_month_day;
 
+// A wall-clock date and time with no zone, as shown to the user.
+using LocalDateTime = std::chrono::local_time<std::chrono::seconds>;
+
 }  // namespace velmo
