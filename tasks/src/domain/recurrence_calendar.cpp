@@ -1,5 +1,7 @@
 #include "domain/recurrence_calendar.h"
 
+#include "velmo/tasks/ids/storage_texts.h"
+
 namespace velmo {
 namespace {
 
@@ -9,7 +11,7 @@ constexpr CalendarDay kFirstStorableDay = year{0} / January / 1;
 constexpr CalendarDay kLastStorableDay = year{9999} / December / 31;
 
 std::optional<CalendarDay> storable(CalendarDay day) {
-  if (!day.ok() || day < kFirstStorableDay || day > kLastStorableDay) return std::nullopt;
+  if (!isDateOnlyDay(day)) return std::nullopt;
   return day;
 }
 

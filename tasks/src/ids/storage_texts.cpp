@@ -188,6 +188,12 @@ std::optional<CalendarDay> parseDateOnly(std::optional<std::string_view> text) {
   return validDay(*y, *m, *d);
 }
 
+bool isDateOnlyDay(CalendarDay day) {
+  return day.ok() && day.year() >= year{0} && day.year() <= year{9999};
+}
+
+bool isTimeOfDay(microseconds sinceMidnight) { return sinceMidnight >= 0us && sinceMidnight < days{1}; }
+
 std::optional<std::string> formatReminderTime(std::optional<std::chrono::seconds> value) {
   if (!value) return std::nullopt;
   const auto wholeMinutes = duration_cast<minutes>(*value).count();  // truncates toward zero

@@ -26,9 +26,15 @@ Instant parseStorageTimestampUtcRequired(std::string_view text);
 std::string formatDateOnly(CalendarDay day);
 // Exactly YYYY-MM-DD, nothing around it, and a day that exists; else none.
 std::optional<CalendarDay> parseDateOnly(std::optional<std::string_view> text);
+// Whether the day exists and a date-only text can hold it (years 0000 to
+// 9999), so it reads back as the same day.
+bool isDateOnlyDay(CalendarDay day);
 
 // A reminder's time of day: minutes since midnight, 0 to 23:59.
 using TaskReminderTimeOfDay = std::chrono::minutes;
+
+// From midnight up to, not including, the next midnight.
+bool isTimeOfDay(std::chrono::microseconds sinceMidnight);
 
 // "HH:MM:00". Seconds are dropped; outside a day it throws ArgumentError
 // ("value": "must be a time of day").
