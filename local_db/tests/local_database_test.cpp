@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "temp_file.h"
 #include "test_database.h"
 
 namespace velmo {
@@ -11,23 +10,7 @@ namespace {
 
 using testing::newChecklistItem;
 using testing::newTask;
-
-class TempFile {
- public:
-  TempFile() : path_(std::filesystem::temp_directory_path() / ("velmo-test-" + std::to_string(::getpid()) + "-" +
-                                                               std::to_string(counter_++) + ".db")) {
-    remove();
-  }
-  ~TempFile() { remove(); }
-  std::string path() const { return path_.string(); }
-
- private:
-  void remove() {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path_.string() + suffix);
-  }
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-};
+using testing::TempFile;
 
 int userVersion(const std::string& path) {
   auto connection = SqliteConnection::open(path);

@@ -60,14 +60,16 @@ TEST_F(SchemaTest, UniqueIndexesRefuseDuplicateKeys) {
   };
   const Case cases[] = {
       {"task_tags_task_id_tag_id_unique",
-       "INSERT INTO task_tags (id, task_id, tag_id, user_id, created_at, updated_at) VALUES (?, 't1', ?, 'u', 'c', 'c')",
+       "INSERT INTO task_tags (id, task_id, tag_id, user_id, created_at, updated_at) VALUES (?, 't1', ?, 'u', 'c', "
+       "'c')",
        "g1", "g2"},
       {"project_tags_project_id_tag_id_unique",
        "INSERT INTO project_tags (id, project_id, tag_id, user_id, created_at, updated_at) "
        "VALUES (?, 'p1', ?, 'u', 'c', 'c')",
        "g1", "g2"},
       {"area_tags_area_id_tag_id_unique",
-       "INSERT INTO area_tags (id, area_id, tag_id, user_id, created_at, updated_at) VALUES (?, 'a1', ?, 'u', 'c', 'c')",
+       "INSERT INTO area_tags (id, area_id, tag_id, user_id, created_at, updated_at) VALUES (?, 'a1', ?, 'u', 'c', "
+       "'c')",
        "g1", "g2"},
       {"recurrence_occurrences_rule_date",
        "INSERT INTO recurrence_occurrences (id, access_scope_id, user_id, recurrence_rule_id, task_id, occurrence_on, "

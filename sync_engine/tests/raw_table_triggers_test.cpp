@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "velmo/local_db/local_database.h"
 #include "velmo/sync_engine/synced_database.h"
@@ -107,6 +110,28 @@ TEST_F(SyncedDatabaseTest, AFailingStatementFailsTheWholeOperation) {
   // Nothing of the failed run stays: the triggers of before are all still there.
   EXPECT_EQ(triggerNames(*db).size(), 48u);
   EXPECT_FALSE(db->connection().inTransaction());
+}
+
+// An upgrade installs the capture again, over the tables the steps changed.
+TEST(RawTableTriggersUpgradeTest, UpgradedFileGetsTheCaptureOfEveryReplicatedTable) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("velmo-sync-test-" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(path);
+  {
+    // A version-37 file, written before there was a smart-list order table.
+    LocalDatabase db(openSyncedDatabaseConnection(path.string()), fixedInstant);
+    db.transaction([&] { db.execute("SELECT powersync_init()"); });
+    db.execute("DROP TABLE smart_list_task_orders");
+    db.execute("PRAGMA user_version = 37");
+    EXPECT_TRUE(triggerNames(db).empty());
+  }
+  {
+    LocalDatabase db(openSyncedDatabaseConnection(path.string()), fixedInstant, installPowerSyncRawTableTriggers);
+    db.open();
+    EXPECT_EQ(triggerNames(db).size(), 51u);
+    EXPECT_EQ(db.select("PRAGMA user_version")[0][0].integer(), 38);
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -62,8 +62,9 @@ TEST_F(AttachmentTablesTest, UnknownStatesReadAsTheirFallbacks) {
 
 TEST_F(AttachmentTablesTest, FileRowKeepsIntegerTimesAndCountsFromZero) {
   files.insert(newFile("a1"));
-  const auto stored = db->select("SELECT typeof(created_at) AS kind, created_at, updated_at, device_state, "
-                                 "bytes_transferred, retry_count FROM attachment_files")[0];
+  const auto stored = db->select(
+      "SELECT typeof(created_at) AS kind, created_at, updated_at, device_state, "
+      "bytes_transferred, retry_count FROM attachment_files")[0];
   EXPECT_EQ(stored.text("kind"), "integer");
   EXPECT_EQ(stored.integer("created_at"), 1500);
   EXPECT_EQ(stored.integer("updated_at"), 1500);
@@ -82,7 +83,8 @@ TEST_F(AttachmentTablesTest, FileRowKeepsIntegerTimesAndCountsFromZero) {
 }
 
 TEST_F(AttachmentTablesTest, FileRowDeclaresItsAttachment) {
-  const auto references = db->select("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list('attachment_files')");
+  const auto references =
+      db->select("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list('attachment_files')");
   ASSERT_EQ(references.size(), 1u);
   EXPECT_EQ(references[0].text("table"), "task_attachments");
   EXPECT_EQ(references[0].text("from"), "attachment_id");

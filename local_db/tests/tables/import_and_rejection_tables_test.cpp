@@ -37,9 +37,10 @@ TEST_F(ImportAndRejectionTablesTest, ImportedSourceIsKeyedByUserSystemAndSourceI
 }
 
 TEST_F(ImportAndRejectionTablesTest, RejectionReadsItsTableNameAsSourceTable) {
-  db->execute("INSERT INTO sync_rejections (id, user_id, table_name, row_id, operation, reason_code, message, "
-              "created_at) VALUES ('r1', 'user-1', 'tasks', 't1', 'PUT', 'forbidden', 'No access', "
-              "'2026-01-05T00:00:00.000Z')");
+  db->execute(
+      "INSERT INTO sync_rejections (id, user_id, table_name, row_id, operation, reason_code, message, "
+      "created_at) VALUES ('r1', 'user-1', 'tasks', 't1', 'PUT', 'forbidden', 'No access', "
+      "'2026-01-05T00:00:00.000Z')");
   const SyncRejection rejection = db->syncRejections().select()[0];
   EXPECT_EQ(rejection.seenAt, std::nullopt);
   EXPECT_EQ(toString(rejection),

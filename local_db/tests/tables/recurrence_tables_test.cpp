@@ -46,8 +46,9 @@ class RecurrenceTablesTest : public ::testing::Test {
 
 TEST_F(RecurrenceTablesTest, RuleWithOnlyRequiredColumnsTakesTheDefaults) {
   rules.insert(newRule("r1"));
-  const auto stored = db->select("SELECT access_scope_id, mode, monthly_patterns, yearly_patterns, is_active "
-                                 "FROM recurrence_rules")[0];
+  const auto stored = db->select(
+      "SELECT access_scope_id, mode, monthly_patterns, yearly_patterns, is_active "
+      "FROM recurrence_rules")[0];
   EXPECT_EQ(stored.text("access_scope_id"), "local");
   EXPECT_EQ(stored.text("mode"), "after_completion");
   EXPECT_EQ(stored.text("monthly_patterns"), "[]");

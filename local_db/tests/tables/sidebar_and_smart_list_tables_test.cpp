@@ -63,19 +63,19 @@ TEST_F(SidebarAndSmartListTablesTest, PlacementRegionIsStrict) {
 }
 
 TEST_F(SidebarAndSmartListTablesTest, TaskOrderDeclaresItsListAndTask) {
-  const auto references = db->select(
-      "SELECT \"table\", \"from\" FROM pragma_foreign_key_list('smart_list_task_orders') ORDER BY \"from\"");
+  const auto references =
+      db->select("SELECT \"table\", \"from\" FROM pragma_foreign_key_list('smart_list_task_orders') ORDER BY \"from\"");
   ASSERT_EQ(references.size(), 2u);
   EXPECT_EQ(references[0].text("table"), "smart_lists");
   EXPECT_EQ(references[1].text("table"), "tasks");
   // Rows may arrive before the list and the task they name.
   db->smartListTaskOrders().insert(SmartListTaskOrdersCompanion::insert({.id = "o1",
-                                                                          .userId = "user-1",
-                                                                          .smartListId = "s-later",
-                                                                          .taskId = "t-later",
-                                                                          .sortKey = "5",
-                                                                          .createdAt = kCreated,
-                                                                          .updatedAt = kCreated}));
+                                                                         .userId = "user-1",
+                                                                         .smartListId = "s-later",
+                                                                         .taskId = "t-later",
+                                                                         .sortKey = "5",
+                                                                         .createdAt = kCreated,
+                                                                         .updatedAt = kCreated}));
   EXPECT_EQ(db->smartListTaskOrders().select().size(), 1u);
 }
 

@@ -42,8 +42,8 @@ TEST_F(TagTablesTest, LinkTablesDeclareTheirDeferredReferences) {
   for (const Case& link : {Case{"task_tags", "task_id", "tasks"}, Case{"project_tags", "project_id", "projects"},
                            Case{"area_tags", "area_id", "areas"}}) {
     SCOPED_TRACE(link.table);
-    const auto references = db->select(
-        "SELECT \"table\", \"from\" FROM pragma_foreign_key_list(?) ORDER BY \"from\"", {link.table});
+    const auto references =
+        db->select("SELECT \"table\", \"from\" FROM pragma_foreign_key_list(?) ORDER BY \"from\"", {link.table});
     ASSERT_EQ(references.size(), 2u);
     const std::string sql = db->select("SELECT sql FROM sqlite_master WHERE name = ?", {link.table})[0].text("sql");
     EXPECT_NE(sql.find("\"" + std::string(link.ownerColumn) + "\" TEXT NOT NULL REFERENCES " + link.ownerTable +

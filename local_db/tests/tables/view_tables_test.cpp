@@ -58,11 +58,14 @@ TEST_F(ViewTablesTest, EveryMissingRequiredColumnIsReportedInOrder) {
 
 TEST_F(ViewTablesTest, ChoosingAViewTwiceKeepsOneRowPerUserAndList) {
   auto& active = db->activeTaskViews();
-  active.insertOnConflictUpdate(ActiveTaskViewsCompanion::insert({.userId = "user-1", .scopeId = "today", .viewId = "all"}));
-  active.insertOnConflictUpdate(ActiveTaskViewsCompanion::insert({.userId = "user-1", .scopeId = "today", .viewId = "v2"}));
+  active.insertOnConflictUpdate(
+      ActiveTaskViewsCompanion::insert({.userId = "user-1", .scopeId = "today", .viewId = "all"}));
+  active.insertOnConflictUpdate(
+      ActiveTaskViewsCompanion::insert({.userId = "user-1", .scopeId = "today", .viewId = "v2"}));
   active.insert(ActiveTaskViewsCompanion::insert({.userId = "user-2", .scopeId = "today", .viewId = "all"}));
-  EXPECT_THROW(active.insert(ActiveTaskViewsCompanion::insert({.userId = "user-1", .scopeId = "today", .viewId = "v3"})),
-               SqliteError);
+  EXPECT_THROW(
+      active.insert(ActiveTaskViewsCompanion::insert({.userId = "user-1", .scopeId = "today", .viewId = "v3"})),
+      SqliteError);
 
   const auto rows = active.select("ORDER BY user_id");
   ASSERT_EQ(rows.size(), 2u);

@@ -48,6 +48,7 @@ class SqlValue {
   // Pointers into this value, like std::get_if: null when it holds another type.
   const std::string* text() const { return std::get_if<std::string>(&value_); }
   const Blob* blob() const { return std::get_if<Blob>(&value_); }
+  std::string* text() { return std::get_if<std::string>(&value_); }
   const Variant& variant() const { return value_; }
 
   bool operator==(const SqlValue&) const = default;
@@ -66,6 +67,7 @@ class SqlRow {
 
   std::size_t size() const { return values_.size(); }
   const SqlValue& operator[](std::size_t index) const { return values_[index]; }
+  SqlValue& operator[](std::size_t index) { return values_[index]; }
   const std::vector<std::string>& names() const { return *names_; }
 
   // The value under the column name, or nullptr when the row has no such column.

@@ -134,12 +134,19 @@ std::size_t hashOf(const T& value) {
 }
 
 // Reads one column of a result row into its field's type.
-template <class Kind>
-typename Kind::Value readValue(const SqlValue& value, std::string_view table, std::string_view column) {
+// A value taken by non-const reference gives its text away instead of copying it.
+template <class Kind, class Value>
+typename Kind::Value readValue(Value& value, std::string_view table, std::string_view column) {
   if constexpr (ConverterKind<Kind>) {
     if (const auto* text = value.text()) return Kind::ConverterType::fromSql(*text);
   } else if constexpr (std::same_as<Kind, Text>) {
-    if (const auto* text = value.text()) return *text;
+    if (auto* text = value.text()) {
+      if constexpr (std::is_const_v<Value>) {
+        return *text;
+      } else {
+        return std::move(*text);
+      }
+    }
     if (const auto number = value.integer()) return std::to_string(*number);
   } else if constexpr (std::same_as<Kind, Boolean>) {
     if (const auto number = value.integer()) return *number != 0;
@@ -290,25 +297,20 @@ class Table : public TableInfo {
   // Builds the row record from a result row; columns are read under
   // "<prefix>.<sql name>" when a prefix is given.
   Row map(const SqlRow& result, std::string_view tablePrefix = {}) const {
-    const std::string prefix = tablePrefix.empty() ? std::string() : std::string(tablePrefix) + ".";
-    Row row;
-    detail::forEachColumn<Schema>([&](const auto& column) {
-      using Def = std::decay_t<decltype(column)>;
-      using Kind = typename Def::KindType;
-      const SqlValue* value = result.find(prefix + std::string(column.sqlName));
-      auto& field = row.*(Def::rowField);
-      if (!value || value->isNull()) {
-        if constexpr (detail::IsOptional<std::decay_t<decltype(field)>>::value) {
-          field = std::nullopt;
-        } else {
-          throw StateError("A NULL value was read from the non-nullable column " + std::string(Schema::sqlName) +
-                           "." + std::string(column.sqlName) + ".");
-        }
-      } else {
-        field = detail::readValue<Kind>(*value, Schema::sqlName, column.sqlName);
-      }
-    });
-    return row;
+    return mapAt(result, columnPositions(result.names(), tablePrefix));
+  }
+
+  // Every row of one result, the column positions found once for all of them.
+  // A result passed as an rvalue gives up its texts instead of copying them.
+  template <class Results>
+    requires std::same_as<std::remove_cvref_t<Results>, SqlRows>
+  std::vector<Row> mapRows(Results&& results, std::string_view tablePrefix = {}) const {
+    std::vector<Row> rows;
+    if (results.empty()) return rows;
+    rows.reserve(results.size());
+    const auto positions = columnPositions(results.front().names(), tablePrefix);
+    for (auto& result : results) rows.push_back(mapAt(result, positions));
+    return rows;
   }
 
   // The failures of a record about to be written, keyed by field, in
@@ -370,9 +372,7 @@ class Table : public TableInfo {
   std::vector<Row> select(std::string_view rest = {}, const SqlArgs& args = {}) const {
     std::string sql = "SELECT * FROM \"" + std::string(Schema::sqlName) + "\"";
     if (!rest.empty()) sql += " " + std::string(rest);
-    std::vector<Row> rows;
-    for (const auto& result : database().select(sql, args)) rows.push_back(map(result));
-    return rows;
+    return mapRows(database().select(sql, args));
   }
 
  protected:
@@ -380,6 +380,47 @@ class Table : public TableInfo {
 
  private:
   enum class OnConflict { fail, update };
+
+  static constexpr std::size_t kColumnCount = std::tuple_size_v<std::decay_t<decltype(Schema::columns)>>;
+  static constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
+  using Positions = std::array<std::size_t, kColumnCount>;
+
+  // Where each column stands in a result, read under "<prefix>.<sql name>".
+  static Positions columnPositions(const std::vector<std::string>& names, std::string_view tablePrefix) {
+    const std::string prefix = tablePrefix.empty() ? std::string() : std::string(tablePrefix) + ".";
+    Positions positions{};
+    std::size_t index = 0;
+    detail::forEachColumn<Schema>([&](const auto& column) {
+      const std::string wanted = prefix + std::string(column.sqlName);
+      const auto found = std::find(names.begin(), names.end(), wanted);
+      positions[index++] = found == names.end() ? kMissing : static_cast<std::size_t>(found - names.begin());
+    });
+    return positions;
+  }
+
+  template <class Result>
+  static Row mapAt(Result& result, const Positions& positions) {
+    Row row;
+    std::size_t index = 0;
+    detail::forEachColumn<Schema>([&](const auto& column) {
+      using Def = std::decay_t<decltype(column)>;
+      using Kind = typename Def::KindType;
+      const std::size_t position = positions[index++];
+      auto* value = position == kMissing ? nullptr : &result[position];
+      auto& field = row.*(Def::rowField);
+      if (!value || value->isNull()) {
+        if constexpr (detail::IsOptional<std::decay_t<decltype(field)>>::value) {
+          field = std::nullopt;
+        } else {
+          throw StateError("A NULL value was read from the non-nullable column " + std::string(Schema::sqlName) +
+                           "." + std::string(column.sqlName) + ".");
+        }
+      } else {
+        field = detail::readValue<Kind>(*value, Schema::sqlName, column.sqlName);
+      }
+    });
+    return row;
+  }
 
   SqlExecutor& database() const {
     if (!database_) throw StateError("The table object is not bound to a database.");

@@ -45,7 +45,7 @@ struct TaskRecurrenceRule {
   std::vector<int> daysOfWeek;  // 1 = Monday ... 7 = Sunday, in the order given
   std::vector<TaskRecurrenceMonthlyPattern> monthlyPatterns;
   std::vector<TaskRecurrenceYearlyPattern> yearlyPatterns;
-  CalendarDay startOn;  // the first occurrence, and the anchor of fixed schedules
+  CalendarDay startOn{};  // the first occurrence, and the anchor of fixed schedules
   std::optional<CalendarDay> endOn;  // no occurrence after this day
   std::optional<std::int64_t> endAfterCount;  // occurrences in all, the first included
   std::optional<std::int64_t> deadlineOffsetDays;
