@@ -111,8 +111,9 @@ struct ConditionMatcher {
   Day today;
 
   bool operator()(const SmartListLocationCondition& c) const {
-    const bool matched = std::ranges::any_of(
-        c.locations, [&](const SmartListLocation& location) { return std::visit(LocationMatcher{task, context}, location); });
+    const bool matched = std::ranges::any_of(c.locations, [&](const SmartListLocation& location) {
+      return std::visit(LocationMatcher{task, context}, location);
+    });
     return matched != c.exclude;
   }
 
@@ -219,7 +220,9 @@ struct ConditionMatcher {
     return hasProperty(task, c.property) == (c.op == SmartListHasOperator::has);
   }
 
-  bool operator()(const SmartListCreatedCondition& c) const { return isWithinLastDays(localDayOf(task.createdAt), c.days); }
+  bool operator()(const SmartListCreatedCondition& c) const {
+    return isWithinLastDays(localDayOf(task.createdAt), c.days);
+  }
   bool operator()(const SmartListCompletedCondition& c) const {
     return isWithinLastDays(localDayOf(task.completedAt), c.days);
   }

@@ -80,8 +80,8 @@ TEST(SmartListConditionMatchingTest, WhenConditions) {
           {"between: after", SmartListWhenBetween{day(-1), day(1)}, planned(on(2)), false},
           {"slots: evening", SmartListTimeOfDayCondition{{TaskWhenSlot::morning, TaskWhenSlot::evening}},
            planned(on(5, TaskWhenSlot::evening)), true},
-          {"slots: day", SmartListTimeOfDayCondition{{TaskWhenSlot::morning, TaskWhenSlot::evening}},
-           planned(on(0)), false},
+          {"slots: day", SmartListTimeOfDayCondition{{TaskWhenSlot::morning, TaskWhenSlot::evening}}, planned(on(0)),
+           false},
           {"slots: someday", SmartListTimeOfDayCondition{{TaskWhenSlot::day}}, planned(kSomeday), false},
       },
       SmartListEvaluationContext(kToday));
@@ -190,9 +190,10 @@ class SmartListLocationMatchingTest : public ::testing::Test {
   };
   std::vector<Project> projects = {Project({.id = "launch", .title = "Launch", .areaId = "team"})};
   SmartListEvaluationContext context{
-      kToday, {.areas = areas,
-               .projects = projects,
-               .relationshipResolver = std::make_shared<TaskRelationshipSnapshot>(areas, projects)}};
+      kToday,
+      {.areas = areas,
+       .projects = projects,
+       .relationshipResolver = std::make_shared<TaskRelationshipSnapshot>(areas, projects)}};
 };
 
 TEST_F(SmartListLocationMatchingTest, EachKindOfLocation) {
@@ -251,7 +252,9 @@ TEST(SmartListConditionMatchingTest, ExcludeDeferredProjects) {
 TEST(SmartListConditionMatchingTest, TitleOrNotesIgnoresCaseAndTheQuerysWhiteSpace) {
   const Task report{.id = "r", .title = "Quarterly report", .notes = "Ask Jörg for the ÄPFEL figures"};
   const Task noNotes{.id = "n", .title = "Äpfel kaufen"};
-  const auto search = [](std::string text) { return SmartListCondition{SmartListTitleOrNotesCondition{std::move(text)}}; };
+  const auto search = [](std::string text) {
+    return SmartListCondition{SmartListTitleOrNotesCondition{std::move(text)}};
+  };
   expectCases(
       {
           {"title", search("  Report \n"), report, true},
@@ -286,11 +289,12 @@ TEST(SmartListConditionMatchingTest, HasConditions) {
   leftovers.when = kSomeday;
 
   std::vector<Case> cases;
-  for (auto property : {checklist, unfinishedChecklistItems, notes, reminder, repeats, attachment, deadline, whenDate}) {
+  for (auto property :
+       {checklist, unfinishedChecklistItems, notes, reminder, repeats, attachment, deadline, whenDate}) {
     cases.push_back({"full", has(property), full, true});
     cases.push_back({"bare", has(property), bare, false});
-    cases.push_back({"bare, doesn't have", SmartListHasCondition{property, SmartListHasOperator::doesntHave}, bare,
-                     true});
+    cases.push_back(
+        {"bare, doesn't have", SmartListHasCondition{property, SmartListHasOperator::doesntHave}, bare, true});
   }
   cases.push_back({"checklist: only completed items left", has(checklist), leftovers, true});
   cases.push_back({"unfinished: only completed or deleted", has(unfinishedChecklistItems), leftovers, false});

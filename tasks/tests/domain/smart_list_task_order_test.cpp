@@ -21,8 +21,8 @@ Task created(std::string id, std::optional<Instant> at) { return Task{.id = std:
 TEST(SmartListTaskOrderTest, DefaultKeyIsTheCreationTimeInMicroseconds) {
   EXPECT_EQ(smartListDefaultOrderKey(kCreated), "1717322400123456");
   EXPECT_EQ(smartListDefaultOrderKey(Instant{1us}), "1");
-  for (const auto& none : {std::optional<Instant>{}, std::optional<Instant>{Instant{}},
-                           std::optional<Instant>{Instant{} - 5s}}) {
+  for (const auto& none :
+       {std::optional<Instant>{}, std::optional<Instant>{Instant{}}, std::optional<Instant>{Instant{} - 5s}}) {
     EXPECT_EQ(smartListDefaultOrderKey(none), "1");
   }
 }
@@ -30,8 +30,7 @@ TEST(SmartListTaskOrderTest, DefaultKeyIsTheCreationTimeInMicroseconds) {
 TEST(SmartListTaskOrderTest, NewestFirstWithoutStoredKeysThenByIdDescending) {
   const std::vector<Task> tasks = {created("a", kCreated), created("c", kCreated - 1us), created("b", kCreated),
                                    created("undated", std::nullopt), created("newest", kCreated + 1s)};
-  EXPECT_EQ(idsOf(orderTasksForSmartList(tasks, {})),
-            (std::vector<std::string>{"newest", "b", "a", "c", "undated"}));
+  EXPECT_EQ(idsOf(orderTasksForSmartList(tasks, {})), (std::vector<std::string>{"newest", "b", "a", "c", "undated"}));
 }
 
 TEST(SmartListTaskOrderTest, StoredKeysCompareAsTexts) {
