@@ -7,8 +7,6 @@
 namespace velmo {
 namespace {
 
-bool isBlank(std::string_view text) { return trimWhiteSpace(text).empty(); }
-
 struct LocationIsComplete {
   bool operator()(const SmartListLocationProject& l) const { return !isBlank(l.id); }
   bool operator()(const SmartListLocationArea& l) const { return !isBlank(l.id); }

@@ -130,6 +130,8 @@ std::string SystemTaskListQuery::tomorrowDateString(std::string_view today) {
   return formatDateOnly(nextDay(*day));
 }
 
+CalendarDay SystemTaskListQuery::tomorrowDate(CalendarDay today) { return nextDay(today); }
+
 SqlExpression SystemTaskListQuery::projectAvailabilityFilter(const ProjectsTable& p, CalendarDay day) {
   return allOf({E::literal(q(p.status) + " = 'active' AND " + q(p.deletedAt) + " IS NULL"),
                 E::literal("NOT (" + q(p.whenKind) + " = 'someday')"),

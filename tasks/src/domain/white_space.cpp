@@ -10,9 +10,14 @@ namespace {
 
 constexpr UChar32 kByteOrderMark = 0xFEFF;
 
-bool isWhiteSpace(UChar32 c) { return c == kByteOrderMark || u_isUWhiteSpace(c); }
-
 }  // namespace
+
+bool isWhiteSpace(char32_t codePoint) {
+  const auto c = static_cast<UChar32>(codePoint);
+  return c == kByteOrderMark || u_isUWhiteSpace(c);
+}
+
+bool isBlank(std::string_view text) { return trimWhiteSpace(text).empty(); }
 
 std::string_view trimWhiteSpace(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -42,4 +42,13 @@ TasksCompanion taskWhenCompanion(const TaskWhenColumns& columns, const std::stri
   return change;
 }
 
+ProjectsCompanion projectWhenCompanion(const TaskWhenStorageColumns& when, const std::string& updatedAt) {
+  ProjectsCompanion change;
+  change.whenKind = when.whenKind;
+  change.whenOn = when.whenOn;
+  change.whenSlot = when.whenSlot;
+  change.updatedAt = updatedAt;
+  return change;
+}
+
 }  // namespace velmo

@@ -1,5 +1,7 @@
 #include "velmo/tasks/models/task_recurrence_rule.h"
 
+#include "models/value_hash.h"
+
 namespace velmo {
 namespace {
 
@@ -25,35 +27,6 @@ std::string listText(const std::vector<T>& items) {
     }
   }
   return text + "]";
-}
-
-void combine(std::size_t& seed, std::size_t hash) { seed ^= hash + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); }
-
-template <class T>
-std::size_t hashOf(const T& value) {
-  return std::hash<T>{}(value);
-}
-
-std::size_t hashOf(const CalendarDay& day) { return hashOf(std::chrono::sys_days{day}.time_since_epoch().count()); }
-std::size_t hashOf(const TaskReminderTimeOfDay& time) { return hashOf(time.count()); }
-
-template <class T>
-std::size_t hashOf(const std::optional<T>& value) {
-  return value ? hashOf(*value) : 0x51ed27u;
-}
-
-template <class T>
-std::size_t hashOf(const std::vector<T>& items) {
-  std::size_t seed = items.size();
-  for (const auto& item : items) combine(seed, hashOf(item));
-  return seed;
-}
-
-template <class... Fields>
-std::size_t hashAll(const Fields&... fields) {
-  std::size_t seed = 0;
-  (combine(seed, hashOf(fields)), ...);
-  return seed;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct SystemTaskListQuery {
   static SqlExpression logbookHistoryTimestamp(const TasksTable& tasks);
   // The day after a date-only text; throws FormatError when it is not one.
   static std::string tomorrowDateString(std::string_view today);
+  static CalendarDay tomorrowDate(CalendarDay today);
 
   // Whether the tasks of a project may show in a list on day D.
   static SqlExpression projectAvailabilityFilter(const ProjectsTable& projects, CalendarDay day);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <exception>
+#include <expected>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "velmo/local_db/enums/storage_enums.h"
@@ -43,6 +45,12 @@ struct TaskStorageFailure {
   TaskFailureOrigin origin{};
   bool operator==(const TaskStorageFailure&) const = default;
 };
+
+// The error side of a Result for a rule that refuses a request: the message
+// alone, no cause.
+inline std::unexpected<TaskValidationFailure> validationRefusal(std::string_view message) {
+  return std::unexpected(TaskValidationFailure{std::string(message)});
+}
 
 // How every repository write and many reads can fail.
 using TaskFailure = std::variant<TaskValidationFailure, TaskNotFoundFailure, TaskConflictFailure, TaskStorageFailure>;

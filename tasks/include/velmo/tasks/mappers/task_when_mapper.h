@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "velmo/local_db/tables/projects_table.h"
 #include "velmo/local_db/tables/tasks_table.h"
 #include "velmo/tasks/models/task_when.h"
 
@@ -40,5 +41,6 @@ TaskWhenColumns mapTaskWhenValue(const OptionalTaskWhen& when, CalendarDay today
 
 // Writes the when columns and the change time; nothing else.
 TasksCompanion taskWhenCompanion(const TaskWhenColumns& columns, const std::string& updatedAt);
+ProjectsCompanion projectWhenCompanion(const TaskWhenStorageColumns& when, const std::string& updatedAt);
 
 }  // namespace velmo
