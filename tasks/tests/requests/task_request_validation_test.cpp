@@ -41,6 +41,13 @@ std::string repeated(std::string_view unit, std::size_t times) {
   return text;
 }
 
+// A copy of the value with one change made.
+template <class T, class Change>
+T changed(T value, Change change) {
+  change(value);
+  return value;
+}
+
 template <class Request>
 struct Case {
   const char* name;
@@ -49,11 +56,7 @@ struct Case {
 };
 
 TEST(TaskCreateRequestValidationTest, ReportsTheFirstBrokenRuleInOrder) {
-  const auto with = [](auto change) {
-    auto request = validCreate();
-    change(request);
-    return request;
-  };
+  const auto with = [](auto change) { return changed(validCreate(), change); };
   using R = TaskRepositoryCreateRequest&;
   const Case<TaskRepositoryCreateRequest> cases[] = {
       {"valid", validCreate(), kPasses},
@@ -94,11 +97,7 @@ TEST(TaskCreateRequestValidationTest, ABatchChecksEachRequestThenRefusesRepeated
 }
 
 TEST(TaskDetailUpdateValidationTest, ReportsTheFirstBrokenRuleInOrder) {
-  const auto with = [](auto change) {
-    auto request = validEdit();
-    change(request);
-    return request;
-  };
+  const auto with = [](auto change) { return changed(validEdit(), change); };
   using R = TaskDetailUpdateRequest&;
   const TaskFieldSet<TaskReminderTimeOfDay> nineOClock{9h};
   const Case<TaskDetailUpdateRequest> cases[] = {
@@ -144,48 +143,41 @@ TEST(TaskDetailUpdateValidationTest, ReportsTheFirstBrokenRuleInOrder) {
 TEST(RecurrenceValidationTest, ChecksTheShapeThenTheDaysThenThatTheRuleAdvances) {
   using enum TaskRecurrenceFrequency;
   const CalendarDay start = 2024y / 1 / 1;
-  const auto with = [&](TaskRecurrenceRule rule, auto change) {
-    change(rule);
-    return rule;
-  };
+
   using R = TaskRecurrenceRule&;
   const Case<TaskRecurrenceRule> cases[] = {
       {"daily", fixedRule(daily, start), kPasses},
-      {"interval 0 and day 8", with(weeklyOn({8}, start, 0), [](R) {}), "Repeat interval must be positive."},
-      {"count 0", with(fixedRule(daily, start), [](R r) { r.endAfterCount = 0; }),
+      {"interval 0 and day 8", weeklyOn({8}, start, 0), "Repeat interval must be positive."},
+      {"count 0", changed(fixedRule(daily, start), [](R r) { r.endAfterCount = 0; }),
        "Repeat occurrence count must be positive."},
-      {"offset -1", with(fixedRule(daily, start), [](R r) { r.deadlineOffsetDays = -1; }),
+      {"offset -1", changed(fixedRule(daily, start), [](R r) { r.deadlineOffsetDays = -1; }),
        "Repeat deadline offset cannot be negative."},
-      {"offset 0", with(fixedRule(daily, start), [](R r) { r.deadlineOffsetDays = 0; }), kPasses},
-      {"reminder 24:00", with(fixedRule(daily, start), [](R r) { r.reminderTime = 24h; }),
+      {"offset 0", changed(fixedRule(daily, start), [](R r) { r.deadlineOffsetDays = 0; }), kPasses},
+      {"reminder 24:00", changed(fixedRule(daily, start), [](R r) { r.reminderTime = 24h; }),
        "Repeat reminder time is invalid."},
       {"weekly on day 0", weeklyOn({1, 0}, start), "Repeat weekdays are invalid."},
-      {"daily carrying days 0 and 8",
-       with(fixedRule(daily, start),
-            [](R r) {
-              r.daysOfWeek = {0, 8};
-            }),
+      {"daily carrying days 0 and 8", changed(fixedRule(daily, start), [](R r) { r.daysOfWeek.assign({0, 8}); }),
        kPasses},
-      {"daily carrying ordinal 0", with(fixedRule(daily, start), [](R r) { r.monthlyPatterns = {{.ordinal = 0}}; }),
+      {"daily carrying ordinal 0", changed(fixedRule(daily, start), [](R r) { r.monthlyPatterns = {{.ordinal = 0}}; }),
        "Repeat monthly targets are invalid."},
       {"monthly weekday 8", monthlyOn({{.ordinal = -1, .weekday = 8}}, start), "Repeat monthly targets are invalid."},
       {"monthly last Friday", monthlyOn({{.ordinal = -1, .weekday = 5}}, start), kPasses},
       {"yearly month 13", yearlyOn({{.ordinal = 1, .month = 13}}, start), "Repeat yearly targets are invalid."},
       {"yearly ordinal 32", yearlyOn({{.ordinal = 32, .month = 1}}, start), "Repeat yearly targets are invalid."},
       {"no such start day", fixedRule(daily, kNoSuchDay), "Deadline and When dates must be date-only values."},
-      {"no such end day", with(fixedRule(daily, start), [](R r) { r.endOn = kNoSuchDay; }),
+      {"no such end day", changed(fixedRule(daily, start), [](R r) { r.endOn = kNoSuchDay; }),
        "Deadline and When dates must be date-only values."},
-      {"ends before it starts", with(fixedRule(daily, start), [](R r) { r.endOn = 2023y / 12 / 31; }),
+      {"ends before it starts", changed(fixedRule(daily, start), [](R r) { r.endOn = 2023y / 12 / 31; }),
        "Repeat end date must be on or after its start date."},
-      {"ends the day it starts", with(fixedRule(daily, start), [&](R r) { r.endOn = start; }), kPasses},
+      {"ends the day it starts", changed(fixedRule(daily, start), [&](R r) { r.endOn = start; }), kPasses},
       {"Monday every 528 weeks", weeklyOn({1}, start, 528), kPasses},
       {"Monday every 529 weeks", weeklyOn({1}, start, 529), "Repeat rule never reaches a next date."},
       {"every 31 April", yearlyOn({{.ordinal = 31, .month = 4}}, start), "Repeat rule never reaches a next date."},
       {"every 30 February", yearlyOn({{.ordinal = 30, .month = 2}}, start), "Repeat rule never reaches a next date."},
       {"30 February, ends before it starts",
-       with(yearlyOn({{.ordinal = 30, .month = 2}}, start), [](R r) { r.endOn = 2023y / 1 / 1; }),
+       changed(yearlyOn({{.ordinal = 30, .month = 2}}, start), [](R r) { r.endOn = 2023y / 1 / 1; }),
        "Repeat end date must be on or after its start date."},
-      {"inactive rule that never advances", with(weeklyOn({1}, start, 600), [](R r) { r.isActive = false; }),
+      {"inactive rule that never advances", changed(weeklyOn({1}, start, 600), [](R r) { r.isActive = false; }),
        "Repeat rule never reaches a next date."},
       {"after completion every 529 weeks", afterCompletion(weeklyOn({1}, start, 529)), kPasses},
   };
@@ -204,11 +196,7 @@ TEST(ChecklistValidationTest, TitlesMustBeSetAndGivenIdsUnique) {
 }
 
 TEST(AttachmentValidationTest, ChecksCountThenEachAttachmentThenTheLocalFiles) {
-  const auto with = [](auto change) {
-    auto request = attachments(3);
-    change(request);
-    return request;
-  };
+  const auto with = [](auto change) { return changed(attachments(3), change); };
   using R = TaskAttachmentSyncRequest&;
   const Case<TaskAttachmentSyncRequest> cases[] = {
       {"ten", attachments(10), kPasses},
