@@ -220,3 +220,21 @@ TEST_F(LocalDatabaseTest, ClosedDatabaseRefusesWorkAndEndsWatches) {
 
 }  // namespace
 }  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(LocalDatabaseHoldTest, HeldNotificationsArriveOnceWhenReleased) {
+  auto db = testing::openMemoryDatabase();
+  std::vector<TableUpdate> updates;
+  auto subscription = db->tableUpdates().subscribe([&](const TableUpdate& update) { updates.push_back(update); });
+  db->holdNotifications();
+  db->tasks().insert(testing::newTask("t1"));
+  db->taskChecklistItems().insert(testing::newChecklistItem("c1", "t1"));
+  EXPECT_TRUE(updates.empty());
+  db->releaseNotifications();
+  EXPECT_EQ(updates, (std::vector<TableUpdate>{{"task_checklist_items", "tasks"}}));
+}
+
+}  // namespace
+}  // namespace velmo

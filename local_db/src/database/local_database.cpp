@@ -171,8 +171,13 @@ Observable<SqlRows> LocalDatabase::watch(std::string sql, SqlArgs args) {
   });
 }
 
+void LocalDatabase::releaseNotifications() {
+  if (notificationHolds_ > 0) --notificationHolds_;
+  deliverTableUpdates();
+}
+
 void LocalDatabase::deliverTableUpdates() {
-  if (delivering_ || transactionDepth_ > 0 || connection_->inTransaction()) return;
+  if (delivering_ || notificationHolds_ > 0 || transactionDepth_ > 0 || connection_->inTransaction()) return;
   delivering_ = true;
   struct Reset {
     bool& flag;

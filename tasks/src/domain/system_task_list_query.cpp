@@ -200,14 +200,19 @@ SqlExpression SystemTaskListQuery::scopedListFilter(SystemTaskListId list, const
   std::vector<E> conditions{E::withArgument(q(tasks.accessScopeId) + " = ?", std::string(accessScopeId)),
                             membershipFilter(list, tasks, day)};
   if (auto projectFilter = listProjectFilter(list, projects, day)) {
-    E inScope = E::withArgument(q(projects.accessScopeId) + " = ?", std::string(accessScopeId));
-    E eligible = allOf({inScope, *projectFilter});
-    conditions.push_back(E{q(tasks.projectId) + " IS NULL OR " + q(tasks.projectId) + " IN (SELECT " +
-                               q(projects.id) + " FROM \"" + std::string(projects.sqlName()) + "\" WHERE " +
-                               eligible.sql + ")",
-                           eligible.args});
+    conditions.push_back(taskInProjectsWhere(tasks, projects, accessScopeId, *projectFilter));
   }
   return allOf(conditions);
+}
+
+SqlExpression SystemTaskListQuery::taskInProjectsWhere(const TasksTable& tasks, const ProjectsTable& projects,
+                                                       std::string_view accessScopeId,
+                                                       const SqlExpression& projectCondition) {
+  const E eligible =
+      allOf({E::withArgument(q(projects.accessScopeId) + " = ?", std::string(accessScopeId)), projectCondition});
+  return E{q(tasks.projectId) + " IS NULL OR " + q(tasks.projectId) + " IN (SELECT " + q(projects.id) + " FROM \"" +
+               std::string(projects.sqlName()) + "\" WHERE " + eligible.sql + ")",
+           eligible.args};
 }
 
 bool systemTaskListSupportsReorder(SystemTaskListId list) {

@@ -82,6 +82,12 @@ class LocalDatabase final : public SqlExecutor {
   // The tables written by each committed transaction.
   Observable<TableUpdate> tableUpdates() const { return tableUpdates_.observable(); }
 
+  // While held, committed changes are announced only when the last hold is
+  // released. A write job holds them so that subscribers hear of its changes
+  // after it has finished, and may then start writes of their own.
+  void holdNotifications() { ++notificationHolds_; }
+  void releaseNotifications();
+
   bool hasRawTableSyncHook() const { return static_cast<bool>(rawTableSyncHook_); }
   // Runs the hook when there is one.
   void installRawTableSync();
@@ -136,6 +142,7 @@ class LocalDatabase final : public SqlExecutor {
   std::unique_ptr<ChangeTracker> changes_;
   Subject<TableUpdate> tableUpdates_;
   int transactionDepth_ = 0;
+  int notificationHolds_ = 0;
   bool delivering_ = false;
 
   TasksTable tasks_{this};

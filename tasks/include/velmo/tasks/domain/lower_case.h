@@ -9,4 +9,8 @@ namespace velmo {
 // "äpfel"), as case-insensitive searches compare texts.
 std::string toLowerCase(std::string_view text);
 
+// The UTF-8 text under full Unicode case folding ("Straße" and "STRASSE" agree),
+// for telling whether two names are the same name.
+std::string caseFolded(std::string_view text);
+
 }  // namespace velmo

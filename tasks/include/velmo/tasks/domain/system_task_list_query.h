@@ -56,6 +56,10 @@ struct SystemTaskListQuery {
   // for the lists ordered by date.
   static TaskOrderColumn reorderColumn(SystemTaskListId list);
 
+  // The task has no project, or one of the account's projects that meets the condition.
+  static SqlExpression taskInProjectsWhere(const TasksTable& tasks, const ProjectsTable& projects,
+                                           std::string_view accessScopeId, const SqlExpression& projectCondition);
+
   // One account's rows of the list: the scope, membership, and either no
   // project or a project of the same scope that meets the list's project filter.
   static SqlExpression scopedListFilter(SystemTaskListId list, const TasksTable& tasks, const ProjectsTable& projects,

@@ -1,0 +1,111 @@
+// Reading task rows and turning them into whole tasks: one batched query per
+// child table, whatever the number of rows.
+
+#include <unordered_map>
+
+#include "id_list.h"
+#include "velmo/tasks/mappers/task_mapper.h"
+#include "velmo/tasks/mappers/task_recurrence_rule_record.h"
+#include "velmo/tasks/repositories/task_repository.h"
+
+namespace velmo {
+namespace {
+
+struct TaskTags {
+  std::vector<std::string> ids;
+  std::vector<std::string> names;
+};
+
+}  // namespace
+
+std::optional<TaskRow> TaskRepositoryImpl::readTaskRow(const std::string& id) {
+  auto rows = database_.tasks().select("WHERE id = ? AND access_scope_id = ?", {id, scope_.accessScopeId});
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+std::map<std::string, TaskRow> TaskRepositoryImpl::taskRowsById(const std::vector<std::string>& ids) {
+  std::map<std::string, TaskRow> byId;
+  if (ids.empty()) return byId;
+  for (auto& row : database_.tasks().select(std::string("WHERE access_scope_id = ? AND id") + kInIdList,
+                                            {scope_.accessScopeId, idListArgument(ids)})) {
+    byId.emplace(row.id, std::move(row));
+  }
+  return byId;
+}
+
+std::optional<ProjectRecord> TaskRepositoryImpl::readProjectRow(const std::string& id) {
+  auto rows = database_.projects().select("WHERE id = ? AND access_scope_id = ?", {id, scope_.accessScopeId});
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& rows) {
+  if (rows.empty()) return {};
+  std::vector<std::string> ids;
+  std::vector<std::string> ruleIds;
+  for (const auto& row : rows) {
+    ids.push_back(row.id);
+    if (row.recurrenceRuleId) ruleIds.push_back(*row.recurrenceRuleId);
+  }
+  const std::string idList = idListArgument(distinctIds(ids));
+
+  std::unordered_map<std::string, std::vector<ChecklistItem>> checklists;
+  for (const auto& item : database_.taskChecklistItems().select(
+           std::string("WHERE access_scope_id = ? AND task_id") + kInIdList +
+               " AND deleted_at IS NULL ORDER BY sort_key DESC, id DESC",
+           {scope_.accessScopeId, idList})) {
+    checklists[item.taskId].push_back({item.id, item.title, item.completedAt.has_value(), false});
+  }
+
+  std::unordered_map<std::string, TaskTags> tags;
+  for (const auto& link : database_.select(
+           std::string("SELECT task_tags.task_id AS task_id, tags.id AS tag_id, tags.name AS name FROM task_tags "
+                       "JOIN tags ON tags.id = task_tags.tag_id JOIN tasks ON tasks.id = task_tags.task_id "
+                       "WHERE task_tags.task_id") +
+               kInIdList +
+               " AND task_tags.deleted_at IS NULL AND tasks.access_scope_id = ? AND tags.user_id = ? "
+               "AND tags.deleted_at IS NULL ORDER BY task_tags.tag_id ASC",
+           {idList, scope_.accessScopeId, scope_.userId})) {
+    TaskTags& taskTags = tags[link.text("task_id")];
+    taskTags.ids.push_back(link.text("tag_id"));
+    taskTags.names.push_back(link.text("name"));
+  }
+
+  std::unordered_map<std::string, std::vector<TaskAttachment>> attachments;
+  for (const auto& row : database_.taskAttachments().select(
+           std::string("WHERE access_scope_id = ? AND task_id") + kInIdList +
+               " AND deleted_at IS NULL ORDER BY created_at ASC",
+           {scope_.accessScopeId, idList})) {
+    attachments[row.taskId].push_back(mapTaskAttachmentRecord(row));
+  }
+
+  std::unordered_map<std::string, TaskRecurrenceRule> rules;
+  if (!ruleIds.empty()) {
+    for (const auto& row : database_.recurrenceRules().select(std::string("WHERE id") + kInIdList +
+                                                                  " AND access_scope_id = ?",
+                                                              {idListArgument(distinctIds(ruleIds)), scope_.accessScopeId})) {
+      rules.emplace(row.id, mapTaskRecurrenceRuleRecord(row));
+    }
+  }
+
+  std::vector<Task> tasks;
+  tasks.reserve(rows.size());
+  for (const auto& row : rows) {
+    std::optional<TaskRecurrenceRule> rule;
+    if (row.recurrenceRuleId) {
+      if (const auto found = rules.find(*row.recurrenceRuleId); found != rules.end()) rule = found->second;
+    }
+    // A row given twice must hydrate twice: copy the children, never move them out.
+    const auto checklist = checklists.find(row.id);
+    const auto taskTags = tags.find(row.id);
+    const auto files = attachments.find(row.id);
+    tasks.push_back(mapTaskRecord(row, files == attachments.end() ? std::vector<TaskAttachment>{} : files->second,
+                                  checklist == checklists.end() ? std::vector<ChecklistItem>{} : checklist->second,
+                                  std::move(rule), taskTags == tags.end() ? std::vector<std::string>{} : taskTags->second.ids,
+                                  taskTags == tags.end() ? std::vector<std::string>{} : taskTags->second.names));
+  }
+  return tasks;
+}
+
+}  // namespace velmo
