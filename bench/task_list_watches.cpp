@@ -1,0 +1,90 @@
+// (a) One task write, from its start to all eight built-in list watches having
+// re-emitted. (b) One list's re-query with hydration beside the bare SQL floor.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "generated_database.h"
+#include "velmo/tasks/domain/system_task_list_query.h"
+#include "velmo/tasks/repositories/task_repository.h"
+
+namespace velmo::bench {
+namespace {
+
+struct Fixture {
+  std::unique_ptr<LocalDatabase> db;
+  std::unique_ptr<TaskRepositoryImpl> repository;
+};
+
+Fixture& fixture(int taskCount) {
+  static std::map<int, Fixture> open;
+  Fixture& f = open[taskCount];
+  if (!f.db) {
+    f.db = openGeneratedDatabase(taskCount);
+    RepositoryClocks clocks{systemUtcClock(), [] { return LocalDateTime{std::chrono::local_days{kToday}}; }};
+    f.repository = createLocalTaskRepository(*f.db, LocalTaskScope{kScope, kScope}, clocks);
+  }
+  return f;
+}
+
+void writeToAllListsRefreshed(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  int emissions = 0;
+  std::vector<Subscription> subscriptions;
+  auto count = [&](const TaskList&) { ++emissions; };
+  for (SystemTaskListId list : allValues<SystemTaskListId>()) {
+    subscriptions.push_back(f.repository->watchSystemTaskListTasks(list, kToday).subscribe(count));
+  }
+  subscriptions.push_back(f.repository->watchInboxTasks(std::nullopt, kToday).subscribe(count));
+
+  // Rename a task that is in Today, so every list re-runs and Today re-emits.
+  int round = 0;
+  for (auto _ : state) {
+    const auto result = f.repository->runWrite([&] {
+      f.db->execute("UPDATE tasks SET title = ? WHERE id = 'task-00000000'", {"Renamed " + std::to_string(++round)});
+    });
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["emissions/write"] = static_cast<double>(emissions - 8) / static_cast<double>(state.iterations());
+}
+
+void listWithHydration(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  const auto list = static_cast<SystemTaskListId>(state.range(1));
+  const SqlExpression where =
+      SystemTaskListQuery::scopedListFilter(list, f.db->tasks(), f.db->projects(), kScope, kToday);
+  const SqlExpression order = SystemTaskListQuery::orderByCallbacks(list, f.db->tasks(), kToday);
+  SqlArgs args = where.args;
+  args.insert(args.end(), order.args.begin(), order.args.end());
+  const std::string sql = "SELECT * FROM tasks WHERE " + where.sql + " ORDER BY " + order.sql;
+  for (auto _ : state) {
+    const auto tasks = f.repository->hydrateTasks(f.db->tasks().mapRows(f.db->select(sql, args)));
+    benchmark::DoNotOptimize(tasks);
+  }
+}
+
+void listFloor(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  const auto list = static_cast<SystemTaskListId>(state.range(1));
+  const SqlExpression where =
+      SystemTaskListQuery::scopedListFilter(list, f.db->tasks(), f.db->projects(), kScope, kToday);
+  const SqlExpression order = SystemTaskListQuery::orderByCallbacks(list, f.db->tasks(), kToday);
+  SqlArgs args = where.args;
+  args.insert(args.end(), order.args.begin(), order.args.end());
+  const std::string sql = "SELECT id FROM tasks WHERE " + where.sql + " ORDER BY " + order.sql;
+  for (auto _ : state) benchmark::DoNotOptimize(f.db->select(sql, args));
+}
+
+BENCHMARK(writeToAllListsRefreshed)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(listWithHydration)
+    ->ArgsProduct({{10'000, 100'000},
+                   {static_cast<int>(SystemTaskListId::today), static_cast<int>(SystemTaskListId::anytime)}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(listFloor)
+    ->ArgsProduct({{10'000, 100'000},
+                   {static_cast<int>(SystemTaskListId::today), static_cast<int>(SystemTaskListId::anytime)}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmo::bench
