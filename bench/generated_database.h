@@ -10,6 +10,7 @@
 #include <string>
 
 #include "velmo/local_db/local_database.h"
+#include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo::bench {
@@ -110,6 +111,20 @@ inline std::unique_ptr<LocalDatabase> openGeneratedDatabase(int taskCount) {
   db->open();
   if (!exists) fillDatabase(*db, taskCount);
   return db;
+}
+
+// A built-in list's query over the generated data, selecting `columns`.
+struct ListQuery {
+  std::string sql;
+  SqlArgs args;
+};
+
+inline ListQuery listQuery(LocalDatabase& db, SystemTaskListId list, const std::string& columns) {
+  const SqlExpression where = SystemTaskListQuery::scopedListFilter(list, db.tasks(), db.projects(), kScope, kToday);
+  const SqlExpression order = SystemTaskListQuery::orderByCallbacks(list, db.tasks(), kToday);
+  SqlArgs args = where.args;
+  args.insert(args.end(), order.args.begin(), order.args.end());
+  return {"SELECT " + columns + " FROM tasks WHERE " + where.sql + " ORDER BY " + order.sql, std::move(args)};
 }
 
 }  // namespace velmo::bench

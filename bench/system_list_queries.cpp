@@ -6,7 +6,6 @@
 #include <map>
 
 #include "generated_database.h"
-#include "velmo/tasks/domain/system_task_list_query.h"
 
 namespace velmo::bench {
 namespace {
@@ -18,27 +17,12 @@ LocalDatabase& database(int taskCount) {
   return *db;
 }
 
-struct ListQuery {
-  std::string where;
-  std::string orderBy;
-  SqlArgs args;
-};
-
-ListQuery listQuery(LocalDatabase& db, SystemTaskListId list) {
-  const SqlExpression where = SystemTaskListQuery::scopedListFilter(list, db.tasks(), db.projects(), kScope, kToday);
-  const SqlExpression order = SystemTaskListQuery::orderByCallbacks(list, db.tasks(), kToday);
-  SqlArgs args = where.args;
-  args.insert(args.end(), order.args.begin(), order.args.end());
-  return {where.sql, order.sql, args};
-}
-
 void listRows(benchmark::State& state, SystemTaskListId list) {
   LocalDatabase& db = database(static_cast<int>(state.range(0)));
-  const ListQuery query = listQuery(db, list);
-  const std::string sql = "SELECT * FROM tasks WHERE " + query.where + " ORDER BY " + query.orderBy;
+  const ListQuery query = listQuery(db, list, "*");
   std::size_t rows = 0;
   for (auto _ : state) {
-    const std::vector<TaskRow> mapped = db.tasks().mapRows(db.select(sql, query.args));
+    const std::vector<TaskRow> mapped = db.tasks().mapRows(db.select(query.sql, query.args));
     rows = mapped.size();
     benchmark::DoNotOptimize(mapped);
   }
@@ -47,11 +31,10 @@ void listRows(benchmark::State& state, SystemTaskListId list) {
 
 void listFloor(benchmark::State& state, SystemTaskListId list) {
   LocalDatabase& db = database(static_cast<int>(state.range(0)));
-  const ListQuery query = listQuery(db, list);
-  const std::string sql = "SELECT id FROM tasks WHERE " + query.where + " ORDER BY " + query.orderBy;
+  const ListQuery query = listQuery(db, list, "id");
   std::size_t rows = 0;
   for (auto _ : state) {
-    const auto result = db.select(sql, query.args);
+    const auto result = db.select(query.sql, query.args);
     rows = result.size();
     benchmark::DoNotOptimize(result);
   }

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "generated_database.h"
-#include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/repositories/task_repository.h"
 
 namespace velmo::bench {
@@ -51,29 +50,17 @@ void writeToAllListsRefreshed(benchmark::State& state) {
 
 void listWithHydration(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
-  const auto list = static_cast<SystemTaskListId>(state.range(1));
-  const SqlExpression where =
-      SystemTaskListQuery::scopedListFilter(list, f.db->tasks(), f.db->projects(), kScope, kToday);
-  const SqlExpression order = SystemTaskListQuery::orderByCallbacks(list, f.db->tasks(), kToday);
-  SqlArgs args = where.args;
-  args.insert(args.end(), order.args.begin(), order.args.end());
-  const std::string sql = "SELECT * FROM tasks WHERE " + where.sql + " ORDER BY " + order.sql;
+  const ListQuery query = listQuery(*f.db, static_cast<SystemTaskListId>(state.range(1)), "*");
   for (auto _ : state) {
-    const auto tasks = f.repository->hydrateTasks(f.db->tasks().mapRows(f.db->select(sql, args)));
+    const auto tasks = f.repository->hydrateTasks(f.db->tasks().mapRows(f.db->select(query.sql, query.args)));
     benchmark::DoNotOptimize(tasks);
   }
 }
 
 void listFloor(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
-  const auto list = static_cast<SystemTaskListId>(state.range(1));
-  const SqlExpression where =
-      SystemTaskListQuery::scopedListFilter(list, f.db->tasks(), f.db->projects(), kScope, kToday);
-  const SqlExpression order = SystemTaskListQuery::orderByCallbacks(list, f.db->tasks(), kToday);
-  SqlArgs args = where.args;
-  args.insert(args.end(), order.args.begin(), order.args.end());
-  const std::string sql = "SELECT id FROM tasks WHERE " + where.sql + " ORDER BY " + order.sql;
-  for (auto _ : state) benchmark::DoNotOptimize(f.db->select(sql, args));
+  const ListQuery query = listQuery(*f.db, static_cast<SystemTaskListId>(state.range(1)), "id");
+  for (auto _ : state) benchmark::DoNotOptimize(f.db->select(query.sql, query.args));
 }
 
 BENCHMARK(writeToAllListsRefreshed)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
