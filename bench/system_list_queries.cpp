@@ -22,7 +22,7 @@ void listRows(benchmark::State& state, SystemTaskListId list) {
   const ListQuery query = listQuery(db, list, "*");
   std::size_t rows = 0;
   for (auto _ : state) {
-    const std::vector<TaskRow> mapped = db.tasks().mapRows(db.select(query.sql, query.args));
+    const std::vector<TaskRow> mapped = db.tasks().query(query.sql, query.args);
     rows = mapped.size();
     benchmark::DoNotOptimize(mapped);
   }

@@ -52,7 +52,7 @@ void listWithHydration(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   const ListQuery query = listQuery(*f.db, static_cast<SystemTaskListId>(state.range(1)), "*");
   for (auto _ : state) {
-    const auto tasks = f.repository->hydrateTasks(f.db->tasks().mapRows(f.db->select(query.sql, query.args)));
+    const auto tasks = f.repository->hydrateTasks(f.db->tasks().query(query.sql, query.args));
     benchmark::DoNotOptimize(tasks);
   }
 }

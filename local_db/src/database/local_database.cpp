@@ -27,10 +27,8 @@ bool intersects(const std::set<std::string>& a, const std::set<std::string>& b) 
 }  // namespace
 
 struct LocalDatabase::Watcher {
-  std::string sql;
-  SqlArgs args;
   std::set<std::string> tables;
-  Observer<SqlRows> observer;
+  std::function<void()> rerun;
 };
 
 // Follows the rows written on the connection through SQLite's hooks. The
@@ -153,21 +151,26 @@ SqlRows LocalDatabase::select(std::string_view sql, const SqlArgs& args) {
   return rows;
 }
 
+void LocalDatabase::forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow) {
+  ensureOpen();
+  connection_->forEachRow(sql, args, onRow);
+  deliverTableUpdates();
+}
+
 Observable<SqlRows> LocalDatabase::watch(std::string sql, SqlArgs args) {
-  return Observable<SqlRows>([this, sql = std::move(sql), args = std::move(args)](Observer<SqlRows> observer) {
-    ensureOpen();
-    auto watcher = std::make_shared<Watcher>(Watcher{sql, args, connection_->tablesReadBy(sql), std::move(observer)});
-    const std::uint64_t id = changes_->nextWatcherId++;
-    changes_->watchers.emplace(id, watcher);
-    try {
-      watcher->observer.value(connection_->select(watcher->sql, watcher->args));
-    } catch (...) {
-      watcher->observer.error(std::current_exception());
-    }
-    // The tracker outlives no database; a subscription ended after close finds no watcher.
-    return Subscription([tracker = changes_.get(), id, alive = std::weak_ptr<Watcher>(watcher)] {
-      if (alive.lock()) tracker->watchers.erase(id);
-    });
+  std::function<SqlRows()> read = [this, sql, args = std::move(args)] { return connection_->select(sql, args); };
+  return watchQuery<SqlRows>(std::move(sql), std::move(read));
+}
+
+Subscription LocalDatabase::addWatcher(const std::string& sql, std::function<void()> rerun) {
+  ensureOpen();
+  auto watcher = std::make_shared<Watcher>(Watcher{connection_->tablesReadBy(sql), std::move(rerun)});
+  const std::uint64_t id = changes_->nextWatcherId++;
+  changes_->watchers.emplace(id, watcher);
+  watcher->rerun();
+  // The tracker outlives no database; a subscription ended after close finds no watcher.
+  return Subscription([tracker = changes_.get(), id, alive = std::weak_ptr<Watcher>(watcher)] {
+    if (alive.lock()) tracker->watchers.erase(id);
   });
 }
 
@@ -189,14 +192,7 @@ void LocalDatabase::deliverTableUpdates() {
     auto watchers = changes_->watchers;  // watchers may unsubscribe while we deliver
     for (const auto& [id, watcher] : watchers) {
       if (!changes_->watchers.contains(id) || !intersects(watcher->tables, update)) continue;
-      SqlRows rows;
-      try {
-        rows = connection_->select(watcher->sql, watcher->args);
-      } catch (...) {
-        watcher->observer.error(std::current_exception());
-        continue;
-      }
-      watcher->observer.value(rows);
+      watcher->rerun();
     }
     tableUpdates_.emit(update);
   }

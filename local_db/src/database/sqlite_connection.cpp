@@ -128,7 +128,7 @@ std::int64_t SqliteConnection::execute(std::string_view sql, const SqlArgs& args
   return sqlite3_changes64(db_);
 }
 
-SqlRows SqliteConnection::select(std::string_view sql, const SqlArgs& args) {
+void SqliteConnection::forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow) {
   sqlite3_stmt* statement = prepared(sql);
   StatementUse use(statement);
   const int expected = sqlite3_bind_parameter_count(statement);
@@ -139,20 +139,49 @@ SqlRows SqliteConnection::select(std::string_view sql, const SqlArgs& args) {
   for (std::size_t i = 0; i < args.size(); ++i) bind(statement, static_cast<int>(i + 1), args[i]);
 
   const int columns = sqlite3_column_count(statement);
-  auto names = std::make_shared<std::vector<std::string>>();
-  for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(statement, i));
-
-  SqlRows rows;
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(columns));
+  for (int i = 0; i < columns; ++i) names.emplace_back(sqlite3_column_name(statement, i));
+  const StatementRow row(statement, names);
   for (;;) {
     const int code = sqlite3_step(statement);
     if (code == SQLITE_DONE) break;
     if (code != SQLITE_ROW) fail(code);
-    std::vector<SqlValue> values;
-    values.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) values.push_back(columnValue(statement, i));
-    rows.emplace_back(names, std::move(values));
+    onRow(row);
   }
+}
+
+SqlRows SqliteConnection::select(std::string_view sql, const SqlArgs& args) {
+  SqlRows rows;
+  std::shared_ptr<const std::vector<std::string>> names;
+  forEachRow(sql, args, [&](const StatementRow& row) {
+    if (!names) names = std::make_shared<const std::vector<std::string>>(row.names());
+    std::vector<SqlValue> values;
+    values.reserve(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i) values.push_back(row[i].copy());
+    rows.emplace_back(names, std::move(values));
+  });
   return rows;
+}
+
+SqlValue StatementValue::copy() const { return columnValue(statement_, index_); }
+
+bool StatementValue::isNull() const { return sqlite3_column_type(statement_, index_) == SQLITE_NULL; }
+
+std::optional<std::int64_t> StatementValue::integer() const {
+  if (sqlite3_column_type(statement_, index_) != SQLITE_INTEGER) return std::nullopt;
+  return static_cast<std::int64_t>(sqlite3_column_int64(statement_, index_));
+}
+
+std::optional<double> StatementValue::real() const {
+  if (sqlite3_column_type(statement_, index_) != SQLITE_FLOAT) return std::nullopt;
+  return sqlite3_column_double(statement_, index_);
+}
+
+std::optional<std::string_view> StatementValue::textView() const {
+  if (sqlite3_column_type(statement_, index_) != SQLITE_TEXT) return std::nullopt;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index_));
+  return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index_)));
 }
 
 std::set<std::string> SqliteConnection::tablesReadBy(std::string_view sql) {

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -67,6 +68,7 @@ class LocalDatabase final : public SqlExecutor {
 
   std::int64_t execute(std::string_view sql, const SqlArgs& args = {}) override;
   SqlRows select(std::string_view sql, const SqlArgs& args = {}) override;
+  void forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow) override;
 
   // Runs the work in a transaction; inside another transaction it joins it
   // through a savepoint. An exception, or a returned std::expected holding an
@@ -78,6 +80,11 @@ class LocalDatabase final : public SqlExecutor {
   // table the query reads. A failing re-run is reported as an error of the
   // stream, which keeps watching.
   Observable<SqlRows> watch(std::string sql, SqlArgs args = {});
+
+  // The same for any reading of the query: `read` runs it (as the SQL says)
+  // now and after each commit that wrote a table it reads.
+  template <class T>
+  Observable<T> watchQuery(std::string sql, std::function<T()> read);
 
   // The tables written by each committed transaction.
   Observable<TableUpdate> tableUpdates() const { return tableUpdates_.observable(); }
@@ -132,6 +139,9 @@ class LocalDatabase final : public SqlExecutor {
 
   void ensureOpen();
   void runOpenSequence();
+  // Registers a re-run for the tables the SQL reads, runs it once, and keeps
+  // it until the subscription ends.
+  Subscription addWatcher(const std::string& sql, std::function<void()> rerun);
   void deliverTableUpdates();
 
   std::shared_ptr<SqliteConnection> connection_;
@@ -184,6 +194,22 @@ class LocalDatabase::TransactionScope {
   int depth_;
   bool done_ = false;
 };
+
+template <class T>
+Observable<T> LocalDatabase::watchQuery(std::string sql, std::function<T()> read) {
+  return Observable<T>([this, sql = std::move(sql), read = std::move(read)](Observer<T> observer) {
+    return addWatcher(sql, [read, observer] {
+      std::optional<T> value;
+      try {
+        value.emplace(read());
+      } catch (...) {
+        observer.error(std::current_exception());
+        return;
+      }
+      observer.value(*value);
+    });
+  });
+}
 
 namespace detail {
 template <class T>

@@ -45,6 +45,10 @@ class SqlValue {
     if (const auto* v = std::get_if<double>(&value_)) return *v;
     return std::nullopt;
   }
+  std::optional<std::string_view> textView() const {
+    if (const auto* v = std::get_if<std::string>(&value_)) return std::string_view(*v);
+    return std::nullopt;
+  }
   // Pointers into this value, like std::get_if: null when it holds another type.
   const std::string* text() const { return std::get_if<std::string>(&value_); }
   const Blob* blob() const { return std::get_if<Blob>(&value_); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -25,6 +26,39 @@ class SqliteError : public std::runtime_error {
   int code_;
 };
 
+// One column of the row a statement stands on; valid only during the callback
+// that received its row.
+class StatementValue {
+ public:
+  StatementValue(sqlite3_stmt* statement, int index) : statement_(statement), index_(index) {}
+  bool isNull() const;
+  std::optional<std::int64_t> integer() const;
+  std::optional<double> real() const;
+  std::optional<std::string_view> textView() const;
+  // A copy that outlives the row.
+  SqlValue copy() const;
+
+ private:
+  sqlite3_stmt* statement_;
+  int index_;
+};
+
+// The row a statement stands on, read in place without copying its values.
+class StatementRow {
+ public:
+  StatementRow(sqlite3_stmt* statement, const std::vector<std::string>& names)
+      : statement_(statement), names_(names) {}
+  std::size_t size() const { return names_.size(); }
+  const std::vector<std::string>& names() const { return names_; }
+  StatementValue operator[](std::size_t index) const { return {statement_, static_cast<int>(index)}; }
+
+ private:
+  sqlite3_stmt* statement_;
+  const std::vector<std::string>& names_;
+};
+
+using RowCallback = std::function<void(const StatementRow&)>;
+
 // One SQLite connection, used from one thread. Statements are prepared once and
 // kept; every value is bound as a parameter.
 class SqliteConnection {
@@ -39,6 +73,8 @@ class SqliteConnection {
   // Runs one statement; returns the number of rows it changed.
   std::int64_t execute(std::string_view sql, const SqlArgs& args = {});
   SqlRows select(std::string_view sql, const SqlArgs& args = {});
+  // Calls onRow for every result row, in place; the cheapest way to read.
+  void forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow);
 
   // The tables the statement reads, as SQLite resolves them (views and
   // triggers expanded), in lower case.

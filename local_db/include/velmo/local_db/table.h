@@ -134,19 +134,19 @@ std::size_t hashOf(const T& value) {
 }
 
 // Reads one column of a result row into its field's type.
-// A value taken by non-const reference gives its text away instead of copying it.
+// Reads a column value of a result: a stored SqlValue, or a StatementValue
+// read in place. A SqlValue taken by non-const reference gives its text away
+// instead of copying it.
 template <class Kind, class Value>
-typename Kind::Value readValue(Value& value, std::string_view table, std::string_view column) {
+typename Kind::Value readValue(Value&& value, std::string_view table, std::string_view column) {
+  using Plain = std::remove_reference_t<Value>;
   if constexpr (ConverterKind<Kind>) {
-    if (const auto* text = value.text()) return Kind::ConverterType::fromSql(*text);
+    if (const auto text = value.textView()) return Kind::ConverterType::fromSql(*text);
   } else if constexpr (std::same_as<Kind, Text>) {
-    if (auto* text = value.text()) {
-      if constexpr (std::is_const_v<Value>) {
-        return *text;
-      } else {
-        return std::move(*text);
-      }
+    if constexpr (std::same_as<Plain, SqlValue> && std::is_lvalue_reference_v<Value>) {
+      if (auto* text = value.text()) return std::move(*text);
     }
+    if (const auto text = value.textView()) return std::string(*text);
     if (const auto number = value.integer()) return std::to_string(*number);
   } else if constexpr (std::same_as<Kind, Boolean>) {
     if (const auto number = value.integer()) return *number != 0;
@@ -372,7 +372,19 @@ class Table : public TableInfo {
   std::vector<Row> select(std::string_view rest = {}, const SqlArgs& args = {}) const {
     std::string sql = "SELECT * FROM \"" + std::string(Schema::sqlName) + "\"";
     if (!rest.empty()) sql += " " + std::string(rest);
-    return mapRows(database().select(sql, args));
+    return query(sql, args);
+  }
+
+  // The rows of a whole statement (which must select this table's columns),
+  // read straight from SQLite into records.
+  std::vector<Row> query(std::string_view sql, const SqlArgs& args = {}) const {
+    std::vector<Row> rows;
+    std::optional<Positions> positions;
+    database().forEachRow(sql, args, [&](const StatementRow& result) {
+      if (!positions) positions = columnPositions(result.names(), {});
+      rows.push_back(mapAt(result, *positions));
+    });
+    return rows;
   }
 
  protected:
@@ -406,9 +418,8 @@ class Table : public TableInfo {
       using Def = std::decay_t<decltype(column)>;
       using Kind = typename Def::KindType;
       const std::size_t position = positions[index++];
-      auto* value = position == kMissing ? nullptr : &result[position];
       auto& field = row.*(Def::rowField);
-      if (!value || value->isNull()) {
+      if (position == kMissing || result[position].isNull()) {
         if constexpr (detail::IsOptional<std::decay_t<decltype(field)>>::value) {
           field = std::nullopt;
         } else {
@@ -416,7 +427,7 @@ class Table : public TableInfo {
                            "." + std::string(column.sqlName) + ".");
         }
       } else {
-        field = detail::readValue<Kind>(*value, Schema::sqlName, column.sqlName);
+        field = detail::readValue<Kind>(result[position], Schema::sqlName, column.sqlName);
       }
     });
     return row;

@@ -40,13 +40,16 @@ constexpr std::array<std::string_view, 6> kTaskTables = {"tasks", "task_tags", "
 }  // namespace
 
 Observable<TaskList> TaskRepositoryImpl::watchTaskRows(SqlExpression select) {
-  Observable<SqlRows> rows = database_.watch(std::move(select.sql), std::move(select.args));
+  std::function<std::vector<TaskRow>()> read = [this, sql = select.sql, args = select.args] {
+    return database_.tasks().query(sql, args);
+  };
+  Observable<std::vector<TaskRow>> rows = database_.watchQuery(std::move(select.sql), std::move(read));
   Observable<TaskList> tasks([this, rows](Observer<TaskList> out) {
     return rows.subscribe(
-        [this, out](const SqlRows& result) {
+        [this, out](const std::vector<TaskRow>& result) {
           TaskList list;
           try {
-            list = makeTaskList(hydrateTasks(database_.tasks().mapRows(result)));
+            list = makeTaskList(hydrateTasks(result));
           } catch (...) {
             out.error(asTaskFailure(std::current_exception()));
             return;
