@@ -238,3 +238,24 @@ TEST(LocalDatabaseHoldTest, HeldNotificationsArriveOnceWhenReleased) {
 
 }  // namespace
 }  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(SqliteConnectionTest, AQueryMayRunItselfFromInsideItsOwnRows) {
+  auto connection = SqliteConnection::open(":memory:");
+  connection->execute("CREATE TABLE n (v INTEGER)");
+  connection->execute("INSERT INTO n VALUES (1), (2), (3)");
+  int outer = 0;
+  int inner = 0;
+  connection->forEachRow("SELECT v FROM n ORDER BY v", {}, [&](const StatementRow& row) {
+    ++outer;
+    EXPECT_EQ(row[0].integer(), outer);
+    inner += static_cast<int>(connection->select("SELECT v FROM n ORDER BY v").size());
+  });
+  EXPECT_EQ(outer, 3);
+  EXPECT_EQ(inner, 9);
+}
+
+}  // namespace
+}  // namespace velmo

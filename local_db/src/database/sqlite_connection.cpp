@@ -50,19 +50,27 @@ SqlValue columnValue(sqlite3_stmt* statement, int index) {
   }
 }
 
-// Resets the statement and clears its bindings when the scope ends, whatever happens.
+// One use of a statement: when the scope ends, whatever happens, a cached
+// statement is reset for its next use and a private one is finalized.
 class StatementUse {
  public:
-  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  StatementUse(sqlite3_stmt* statement, bool isPrivate) : statement_(statement), isPrivate_(isPrivate) {}
   ~StatementUse() {
+    if (isPrivate_) {
+      sqlite3_finalize(statement_);
+      return;
+    }
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
   }
   StatementUse(const StatementUse&) = delete;
   StatementUse& operator=(const StatementUse&) = delete;
 
+  sqlite3_stmt* get() const { return statement_; }
+
  private:
   sqlite3_stmt* statement_;
+  bool isPrivate_;
 };
 
 std::string lowerCase(std::string_view text) {
@@ -106,18 +114,32 @@ void SqliteConnection::fail(int code) const {
   throw SqliteError(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code, sqlite3_errmsg(db_));
 }
 
-sqlite3_stmt* SqliteConnection::prepared(std::string_view sql) {
+sqlite3_stmt* SqliteConnection::compile(const std::string& sql, unsigned flags) {
+  sqlite3_stmt* statement = nullptr;
+  const int code = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &statement, nullptr);
+  if (code != SQLITE_OK) fail(code);
+  if (!statement) throw ArgumentError("The SQL text holds no statement: " + sql);
+  return statement;
+}
+
+sqlite3_stmt* SqliteConnection::prepared(std::string_view sql, bool& isPrivate) {
   requireOpen();
   const std::string key(sql);
-  if (auto found = statements_.find(key); found != statements_.end()) return found->second;
-  sqlite3_stmt* statement = nullptr;
-  const int code = sqlite3_prepare_v3(db_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &statement, nullptr);
-  if (code != SQLITE_OK) fail(code);
-  if (!statement) throw ArgumentError("The SQL text holds no statement: " + key);
+  isPrivate = false;
+  if (auto found = statements_.find(key); found != statements_.end()) {
+    // Still stepping (a query run from inside a row callback of the same
+    // text): that use gets a statement of its own.
+    if (!sqlite3_stmt_busy(found->second)) return found->second;
+    isPrivate = true;
+    return compile(key, 0);
+  }
+  sqlite3_stmt* statement = compile(key, SQLITE_PREPARE_PERSISTENT);
   if (statements_.size() >= kStatementCacheLimit) {
-    for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
-    statements_.clear();
+    std::erase_if(statements_, [](const auto& entry) {
+      if (sqlite3_stmt_busy(entry.second)) return false;
+      sqlite3_finalize(entry.second);
+      return true;
+    });
   }
   statements_.emplace(key, statement);
   return statement;
@@ -129,8 +151,9 @@ std::int64_t SqliteConnection::execute(std::string_view sql, const SqlArgs& args
 }
 
 void SqliteConnection::forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow) {
-  sqlite3_stmt* statement = prepared(sql);
-  StatementUse use(statement);
+  bool isPrivate = false;
+  sqlite3_stmt* statement = prepared(sql, isPrivate);
+  StatementUse use(statement, isPrivate);
   const int expected = sqlite3_bind_parameter_count(statement);
   if (expected != static_cast<int>(args.size())) {
     throw ArgumentError("The statement takes " + std::to_string(expected) + " arguments, " +

@@ -92,7 +92,9 @@ class SqliteConnection {
  private:
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
 
-  sqlite3_stmt* prepared(std::string_view sql);
+  // The cached statement of the text, or a private one when the cached one is in use.
+  sqlite3_stmt* prepared(std::string_view sql, bool& isPrivate);
+  sqlite3_stmt* compile(const std::string& sql, unsigned flags);
   [[noreturn]] void fail(int code) const;
   void requireOpen() const;
 
