@@ -7,13 +7,16 @@
 namespace velmo {
 namespace {
 
-constexpr std::array<std::string_view, 3> kOperations = {"INSERT", "UPDATE", "DELETE"};
-
-std::string lowerCase(std::string_view word) {
-  std::string lower(word);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
+// The operation word the extension takes, and the suffix of its trigger's name.
+struct CapturedOperation {
+  std::string_view word;
+  std::string_view suffix;
+};
+constexpr std::array<CapturedOperation, 3> kOperations = {{
+    {"INSERT", "insert"},
+    {"UPDATE", "update"},
+    {"DELETE", "delete"},
+}};
 
 // The raw-table description the extension reads: the table, with every
 // capture option off, and the statement that clears it.
@@ -40,11 +43,11 @@ void installPowerSyncRawTableTriggers(LocalDatabase& database) {
   database.transaction([&] {
     for (std::string_view table : replicatedTableNames) {
       const std::string description = rawTableDescription(table);
-      for (std::string_view operation : kOperations) {
-        const std::string trigger = std::string(table) + "_" + lowerCase(operation);
+      for (const auto& operation : kOperations) {
+        const std::string trigger = std::string(table) + "_" + std::string(operation.suffix);
         database.execute("DROP TRIGGER IF EXISTS \"" + trigger + "\"");
         database.select("SELECT powersync_create_raw_table_crud_trigger(?, ?, ?)",
-                        {description, trigger, std::string(operation)});
+                        {description, trigger, std::string(operation.word)});
       }
     }
   });

@@ -7,18 +7,13 @@
 #include <map>
 #include <utility>
 
+#include "ascii_lower_case.h"
 #include "velmo/base/errors.h"
 #include "velmo/local_db/migration.h"
 
 namespace velmo {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower;
-}
 
 bool intersects(const std::set<std::string>& a, const std::set<std::string>& b) {
   return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.contains(name); });
@@ -47,7 +42,7 @@ struct LocalDatabase::ChangeTracker {
     auto* tracker = static_cast<ChangeTracker*>(self);
     if (table == tracker->lastTable) return;
     tracker->lastTable = table;
-    tracker->pending.insert(lowerCase(table));
+    tracker->pending.insert(asciiLowerCase(table));
   }
 
   static int onCommit(void* self) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ascii_lower_case.h"
 #include "velmo/base/errors.h"
 
 namespace velmo {
@@ -72,12 +73,6 @@ class StatementUse {
   sqlite3_stmt* statement_;
   bool isPrivate_;
 };
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower;
-}
 
 }  // namespace
 
@@ -211,7 +206,7 @@ std::set<std::string> SqliteConnection::tablesReadBy(std::string_view sql) {
   requireOpen();
   std::set<std::string> tables;
   auto collect = [](void* sink, int action, const char* table, const char*, const char*, const char*) {
-    if (action == SQLITE_READ && table) static_cast<std::set<std::string>*>(sink)->insert(lowerCase(table));
+    if (action == SQLITE_READ && table) static_cast<std::set<std::string>*>(sink)->insert(asciiLowerCase(table));
     return SQLITE_OK;
   };
   sqlite3_set_authorizer(db_, collect, &tables);

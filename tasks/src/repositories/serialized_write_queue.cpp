@@ -12,6 +12,7 @@ namespace velmo {
 std::shared_ptr<SerializedWriteQueue> SerializedWriteQueue::forOwner(LocalDatabase& database) {
   // Held weakly: the queue lives as long as a repository of its database does.
   static std::map<const LocalDatabase*, std::weak_ptr<SerializedWriteQueue>> queues;
+  std::erase_if(queues, [](const auto& entry) { return entry.second.expired(); });
   auto& slot = queues[&database];
   if (auto queue = slot.lock()) return queue;
   auto queue = std::make_shared<SerializedWriteQueue>(database);

@@ -16,8 +16,6 @@ std::exception_ptr asTaskFailure(std::exception_ptr error) {
   return std::make_exception_ptr(TaskFailureException(mapTaskError(error)));
 }
 
-CalendarDay nextDay(CalendarDay day) { return CalendarDay{std::chrono::sys_days{day} + std::chrono::days{1}}; }
-
 E scopeOf(const LocalTaskScope& scope) { return E::withArgument("\"tasks\".\"access_scope_id\" = ?", scope.accessScopeId); }
 
 E selectTasks(const E& where, const char* orderBy) {
@@ -127,7 +125,7 @@ Observable<TaskList> TaskRepositoryImpl::watchDueTomorrowTasks(CalendarDay today
   const E where = allOf({scopeOf(scope_), SystemTaskListQuery::dueTomorrowFilter(tasks, today),
                          SystemTaskListQuery::taskInProjectsWhere(
                              tasks, database_.projects(), scope_.accessScopeId,
-                             SystemTaskListQuery::projectAvailabilityFilter(database_.projects(), nextDay(today))),
+                             SystemTaskListQuery::projectAvailabilityFilter(database_.projects(), SystemTaskListQuery::tomorrowDate(today))),
                          negated(alreadyTomorrow)});
   return watchTaskRows(
       selectTasks(where, SystemTaskListQuery::orderByCallbacks(SystemTaskListId::deadlines, tasks, today)));
