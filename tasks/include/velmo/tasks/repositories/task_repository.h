@@ -189,6 +189,14 @@ class TaskRepositoryImpl final : public TaskRepository {
   // The same inside a running write; answers the receipt's tasks.
   std::vector<Task> createTasksInWrite(const std::vector<TaskRepositoryCreateRequest>& requests);
 
+  // --- Moving tasks to Recently Deleted --------------------------------------
+  // One new trash group per call, repeats removed; a task already in Recently
+  // Deleted moves into the new group. Any unknown id fails the whole write
+  // with TaskNotFoundFailure("task", id). No ids: the empty receipt at once.
+  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids);
+  // The same inside a running write, for distinct ids.
+  TrashGroupReceipt deleteTasksInWrite(const std::vector<std::string>& ids);
+
  private:
   struct PreparedTaskCreate;
   class TagNameCache;
