@@ -6,33 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-
-#include "generated_database.h"
+#include "bench_repository.h"
 #include "velmo/tasks/ids/app_ids.h"
-#include "velmo/tasks/repositories/task_repository.h"
 #include "velmo/tasks/repositories/trash_rows.h"
 
 namespace velmo::bench {
 namespace {
 
 constexpr int kBatch = 1000;
-
-struct Fixture {
-  std::unique_ptr<LocalDatabase> db;
-  std::unique_ptr<TaskRepositoryImpl> repository;
-};
-
-Fixture& fixture(int taskCount) {
-  static std::map<int, Fixture> open;
-  Fixture& f = open[taskCount];
-  if (!f.db) {
-    f.db = openGeneratedDatabase(taskCount);
-    RepositoryClocks clocks{systemUtcClock(), [] { return LocalDateTime{std::chrono::local_days{kToday}}; }};
-    f.repository = createLocalTaskRepository(*f.db, LocalTaskScope{kScope, kScope}, clocks);
-  }
-  return f;
-}
 
 std::vector<TaskRepositoryCreateRequest> pastedTasks() {
   std::vector<TaskRepositoryCreateRequest> requests(kBatch);
