@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velmo/base/observable.h"
+#include "velmo/base/result.h"
+#include "velmo/local_db/local_database.h"
+#include "velmo/local_db/sql_expression.h"
+#include "velmo/tasks/domain/system_task_list_query.h"
+#include "velmo/tasks/errors/task_failure.h"
+#include "velmo/tasks/models/project.h"
+#include "velmo/tasks/repositories/clock_sort_keys.h"
+#include "velmo/tasks/repositories/local_task_scope.h"
+#include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/serialized_write_queue.h"
+#include "velmo/tasks/repositories/task_repository.h"
+
+namespace velmo {
+
+// Reads, live lists and writes of the open account's projects. Reads and
+// watches run at once; writes are jobs of the database's write queue.
+class ProjectRepository {
+ public:
+  virtual ~ProjectRepository() = default;
+
+  // Active projects outside Recently Deleted, in sort-key order.
+  virtual Observable<std::vector<Project>> watchActiveProjects() = 0;
+  // Every project of the account, finished and trashed ones included.
+  virtual Observable<std::vector<Project>> watchAllProjects() = 0;
+  // The project in whatever state; none when missing.
+  virtual Observable<std::optional<Project>> watchProject(const std::string& id) = 0;
+  // Completed or canceled projects outside Recently Deleted.
+  virtual Observable<std::vector<Project>> watchLoggedProjects() = 0;
+  virtual Observable<std::vector<Project>> watchTrashedProjects() = 0;
+  // Logged projects finished in [start, end), newest first, each with its
+  // number of finished tasks.
+  virtual Observable<std::vector<FinishedProject>> watchFinishedProjects(Instant start, Instant end) = 0;
+  virtual Observable<std::optional<Instant>> watchOldestFinishedAt() = 0;
+  // Active tasks of the project outside Recently Deleted, archived included.
+  virtual Result<int, TaskFailure> countOpenTasks(const std::string& projectId) = 0;
+
+  virtual Result<Project, TaskFailure> createProject(const std::string& title,
+                                                     const std::optional<std::string>& areaId = std::nullopt,
+                                                     const std::optional<std::string>& id = std::nullopt) = 0;
+};
+
+class ProjectRepositoryImpl final : public ProjectRepository {
+ public:
+  ProjectRepositoryImpl(LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks);
+
+  Observable<std::vector<Project>> watchActiveProjects() override;
+  Observable<std::vector<Project>> watchAllProjects() override;
+  Observable<std::optional<Project>> watchProject(const std::string& id) override;
+  Observable<std::vector<Project>> watchLoggedProjects() override;
+  Observable<std::vector<Project>> watchTrashedProjects() override;
+  Observable<std::vector<FinishedProject>> watchFinishedProjects(Instant start, Instant end) override;
+  Observable<std::optional<Instant>> watchOldestFinishedAt() override;
+  Result<int, TaskFailure> countOpenTasks(const std::string& projectId) override;
+
+  Result<Project, TaskFailure> createProject(const std::string& title,
+                                             const std::optional<std::string>& areaId = std::nullopt,
+                                             const std::optional<std::string>& id = std::nullopt) override;
+
+  // --- Shared by the project writes (any time, also inside a write) ------
+
+  // The projects the condition on `projects` columns selects, with their tags.
+  std::vector<Project> readProjects(const SqlExpression& condition);
+  // The account's project in any state, trashed included.
+  std::optional<Project> readProject(const std::string& id);
+  std::optional<Project> readActiveProject(const std::string& id);
+  // Throw TaskNotFoundFailure ("project" / "area") unless active and live.
+  void requireActiveProject(const std::string& id);
+  void requireActiveArea(const std::string& areaId);
+  std::vector<TaskRow> openTasks(const std::string& projectId);
+  std::vector<TaskRow> taskRowsByIds(const std::vector<std::string>& ids);
+
+  // Inserts a new active project inside the running write; returns its id.
+  std::string insertProject(const std::optional<std::string>& areaId, const std::string& title,
+                            const std::optional<std::string>& id);
+  // "ungrouped:" or "area:<id>:" followed by the next clock key.
+  std::string nextProjectSortKey(const std::optional<std::string>& areaId);
+
+  LocalDatabase& database() { return database_; }
+  const LocalTaskScope& scope() const { return scope_; }
+  // The inner task repository, for reads and in-write task steps only.
+  TaskRepositoryImpl& tasks() { return *tasks_; }
+
+  template <class Body>
+  auto runWrite(Body&& body) {
+    return runRepositoryWrite(*queue_, std::forward<Body>(body));
+  }
+
+ private:
+  Observable<std::vector<Project>> watchProjects(SqlExpression condition);
+  LocalDatabase& database_;
+  LocalTaskScope scope_;
+  RepositoryClocks clocks_;
+  std::shared_ptr<SerializedWriteQueue> queue_;
+  std::unique_ptr<TaskRepositoryImpl> tasks_;
+  ClockSortKeys sortKeys_;
+};
+
+std::unique_ptr<ProjectRepositoryImpl> createLocalProjectRepository(LocalDatabase& database, LocalTaskScope scope,
+                                                                    RepositoryClocks clocks);
+
+}  // namespace velmo
