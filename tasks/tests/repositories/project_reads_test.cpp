@@ -9,16 +9,8 @@ namespace {
 using testing::kScope;
 using testing::RepositoryFixture;
 
-// Collects what a stream delivers.
 template <class T>
-struct Log {
-  std::vector<T> values;
-  std::vector<TaskFailure> errors;
-  Subscription follow(const Observable<T>& stream) {
-    return stream.subscribe([this](const T& value) { values.push_back(value); },
-                            [this](std::exception_ptr error) { errors.push_back(mapTaskError(error)); });
-  }
-};
+using Log = testing::StreamLog<T>;
 
 std::vector<std::string> idsOf(const std::vector<Project>& projects) {
   std::vector<std::string> ids;

@@ -2,11 +2,11 @@
 // finished projects and the checks the project writes share.
 
 #include <map>
-#include <unordered_map>
 
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/mappers/task_when_mapper.h"
 #include "velmo/tasks/repositories/project_repository.h"
+#include "../tagged_rows.h"
 #include "../watched_reads.h"
 
 namespace velmo {
@@ -14,20 +14,7 @@ namespace {
 
 using E = SqlExpression;
 
-// Projects left-joined with their live tag links and the user's live tags; a
-// project takes the place of its first row, its tags come in link order.
-E projectQuery(const LocalTaskScope& scope, const E& condition) {
-  E query{"SELECT projects.*, project_tags.id AS link_id, tags.id AS linked_tag_id, tags.name AS linked_tag_name "
-          "FROM projects "
-          "LEFT JOIN project_tags ON project_tags.project_id = projects.id AND project_tags.deleted_at IS NULL "
-          "LEFT JOIN tags ON tags.id = project_tags.tag_id AND tags.user_id = ? AND tags.deleted_at IS NULL "
-          "WHERE " +
-              condition.sql +
-              " ORDER BY projects.sort_key, project_tags.created_at, tags.sort_key, projects.id",
-          {scope.userId}};
-  query.args.insert(query.args.end(), condition.args.begin(), condition.args.end());
-  return query;
-}
+const TaggedTable kProjectsWithTags{"projects", "project_tags", "project_id"};
 
 Project toProject(const ProjectRecord& row, std::vector<Tag> tags) {
   return Project(Project::Fields{
@@ -42,30 +29,9 @@ Project toProject(const ProjectRecord& row, std::vector<Tag> tags) {
       .canceledAt = parseStorageTimestamp(row.canceledAt),
       .createdAt = parseStorageTimestamp(row.createdAt),
       .updatedAt = parseStorageTimestamp(row.updatedAt),
-      .tags = canonicalAssignedTags(tags),
+      .tags = std::move(tags),
       .isTrashed = row.deletedAt.has_value(),
   });
-}
-
-std::vector<Project> assembleProjects(const ProjectsTable& table, const SqlRows& rows) {
-  std::vector<std::string> order;
-  std::unordered_map<std::string, std::pair<ProjectRecord, std::vector<Tag>>> drafts;
-  for (const auto& result : rows) {
-    ProjectRecord row = table.map(result);
-    auto [draft, isNew] = drafts.try_emplace(row.id, row, std::vector<Tag>{});
-    if (isNew) order.push_back(row.id);
-    const auto tagId = result.optionalText("linked_tag_id");
-    if (result.optionalText("link_id") && tagId) {
-      draft->second.second.push_back(Tag{.id = *tagId, .name = result.text("linked_tag_name")});
-    }
-  }
-  std::vector<Project> projects;
-  projects.reserve(order.size());
-  for (const auto& id : order) {
-    auto& [row, tags] = drafts.at(id);
-    projects.push_back(toProject(row, std::move(tags)));
-  }
-  return projects;
 }
 
 E inScope(const LocalTaskScope& scope) { return E::withArgument("projects.access_scope_id = ?", scope.accessScopeId); }
@@ -88,12 +54,12 @@ std::unique_ptr<ProjectRepositoryImpl> createLocalProjectRepository(LocalDatabas
 }
 
 std::vector<Project> ProjectRepositoryImpl::readProjects(const SqlExpression& condition) {
-  const E query = projectQuery(scope_, condition);
-  return assembleProjects(database_.projects(), database_.select(query.sql, query.args));
+  const E query = taggedRowsQuery(kProjectsWithTags, scope_.userId, condition);
+  return assembleTaggedRows<Project>(database_.projects(), database_.select(query.sql, query.args), toProject);
 }
 
 Observable<std::vector<Project>> ProjectRepositoryImpl::watchProjects(SqlExpression condition) {
-  const E query = projectQuery(scope_, condition);
+  const E query = taggedRowsQuery(kProjectsWithTags, scope_.userId, condition);
   return watchMappedQuery<std::vector<Project>>(database_, query, [this, condition] { return readProjects(condition); });
 }
 
