@@ -13,13 +13,23 @@
 #include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/project.h"
+#include "velmo/tasks/receipts/task_fields_receipt.h"
 #include "velmo/tasks/repositories/clock_sort_keys.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/task_repository.h"
+#include "velmo/tasks/repositories/undo_restore.h"
 
 namespace velmo {
+
+// What a rename, a move or a status write answers: the project after it and
+// the receipt that undoes it.
+struct ProjectWrite {
+  Project project;
+  ProjectUndoReceipt receipt;
+  bool operator==(const ProjectWrite&) const = default;
+};
 
 // Reads, live lists and writes of the open account's projects. Reads and
 // watches run at once; writes are jobs of the database's write queue.
@@ -46,6 +56,23 @@ class ProjectRepository {
   virtual Result<Project, TaskFailure> createProject(const std::string& title,
                                                      const std::optional<std::string>& areaId = std::nullopt,
                                                      const std::optional<std::string>& id = std::nullopt) = 0;
+
+  // Field writes. A blank title fails at once, before the write queue.
+  virtual Result<ProjectWrite, TaskFailure> renameProject(const std::string& projectId, const std::string& title) = 0;
+  virtual Result<Project, TaskFailure> updateProjectNotes(const std::string& projectId,
+                                                          const std::optional<std::string>& notes) = 0;
+  virtual Result<Project, TaskFailure> updateProjectWhen(const std::string& projectId, const OptionalTaskWhen& when) = 0;
+  virtual Result<Project, TaskFailure> updateProjectDeadline(const std::string& projectId,
+                                                             const std::optional<CalendarDay>& deadline) = 0;
+  virtual Result<Project, TaskFailure> updateProjectTags(const std::string& projectId,
+                                                         const std::vector<std::string>& tagIds) = 0;
+  // Into the area (none: among the projects without area) at the index,
+  // clamped; both areas' projects are renumbered by position.
+  virtual Result<ProjectWrite, TaskFailure> moveProject(const std::string& projectId,
+                                                        const std::optional<std::string>& areaId, int index) = 0;
+  // Undo and redo of every receipt a project write returns.
+  virtual Result<UndoRestore<ProjectUndoReceipt>, TaskFailure> restoreProjectWrite(
+      const ProjectUndoReceipt& receipt) = 0;
 };
 
 class ProjectRepositoryImpl final : public ProjectRepository {
@@ -65,6 +92,18 @@ class ProjectRepositoryImpl final : public ProjectRepository {
                                              const std::optional<std::string>& areaId = std::nullopt,
                                              const std::optional<std::string>& id = std::nullopt) override;
 
+  Result<ProjectWrite, TaskFailure> renameProject(const std::string& projectId, const std::string& title) override;
+  Result<Project, TaskFailure> updateProjectNotes(const std::string& projectId,
+                                                  const std::optional<std::string>& notes) override;
+  Result<Project, TaskFailure> updateProjectWhen(const std::string& projectId, const OptionalTaskWhen& when) override;
+  Result<Project, TaskFailure> updateProjectDeadline(const std::string& projectId,
+                                                     const std::optional<CalendarDay>& deadline) override;
+  Result<Project, TaskFailure> updateProjectTags(const std::string& projectId,
+                                                 const std::vector<std::string>& tagIds) override;
+  Result<ProjectWrite, TaskFailure> moveProject(const std::string& projectId, const std::optional<std::string>& areaId,
+                                                int index) override;
+  Result<UndoRestore<ProjectUndoReceipt>, TaskFailure> restoreProjectWrite(const ProjectUndoReceipt& receipt) override;
+
   // --- Shared by the project writes (any time, also inside a write) ------
 
   // The projects the condition on `projects` columns selects, with their tags.
@@ -81,6 +120,24 @@ class ProjectRepositoryImpl final : public ProjectRepository {
   // Inserts a new active project inside the running write; returns its id.
   std::string insertProject(const std::optional<std::string>& areaId, const std::string& title,
                             const std::optional<std::string>& id);
+  // The field writers duplication and conversion reuse (inside a write).
+  void writeProjectNotes(const std::string& projectId, const std::optional<std::string>& notes);
+  void writeProjectWhen(const std::string& projectId, const OptionalTaskWhen& when);
+  void writeProjectDeadline(const std::string& projectId, const std::optional<CalendarDay>& deadline);
+  void writeProjectTags(const std::string& projectId, const std::vector<std::string>& tagIds);
+
+  // Live projects (not in Recently Deleted) by id, and those of the areas
+  // named (a none entry: the projects without area), for undo receipts.
+  UndoRowSnapshots<ProjectUndoField> projectSnapshots(const std::vector<std::string>& ids,
+                                                      const std::vector<std::optional<std::string>>& areaIds = {});
+  // The active, live projects of an area (none: without area) in their order.
+  std::vector<ProjectRecord> activeSiblingProjects(const std::optional<std::string>& areaId);
+  // Renumbers the projects by position and puts them into the area.
+  void writeProjectOrder(const std::optional<std::string>& areaId, const std::string& nowText,
+                         const std::vector<std::string>& projectIds);
+  // The project, read back after a write; StateError when it is gone.
+  Project readWrittenProject(const std::string& id);
+
   // "ungrouped:" or "area:<id>:" followed by the next clock key.
   std::string nextProjectSortKey(const std::optional<std::string>& areaId);
 
@@ -96,6 +153,7 @@ class ProjectRepositoryImpl final : public ProjectRepository {
 
  private:
   Observable<std::vector<Project>> watchProjects(SqlExpression condition);
+  TaskStatusReceipt restoreTaskStatusesInWrite(const TaskStatusReceipt& receipt);
   LocalDatabase& database_;
   LocalTaskScope scope_;
   RepositoryClocks clocks_;
