@@ -41,16 +41,20 @@ const E kLogged = E::literal("projects.status IN ('completed', 'canceled')");
 
 }  // namespace
 
-ProjectRepositoryImpl::ProjectRepositoryImpl(LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks)
+ProjectRepositoryImpl::ProjectRepositoryImpl(LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks,
+                                             std::shared_ptr<TaskAttachmentFileGateway> attachmentFiles)
     : database_(database),
       scope_(scope),
       clocks_(clocks),
       queue_(SerializedWriteQueue::forOwner(database)),
-      tasks_(createLocalTaskRepository(database, std::move(scope), std::move(clocks))) {}
+      tasks_(createLocalTaskRepository(database, std::move(scope), std::move(clocks))),
+      attachmentFiles_(std::move(attachmentFiles)) {}
 
-std::unique_ptr<ProjectRepositoryImpl> createLocalProjectRepository(LocalDatabase& database, LocalTaskScope scope,
-                                                                    RepositoryClocks clocks) {
-  return std::make_unique<ProjectRepositoryImpl>(database, std::move(scope), std::move(clocks));
+std::unique_ptr<ProjectRepositoryImpl> createLocalProjectRepository(
+    LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks,
+    std::shared_ptr<TaskAttachmentFileGateway> attachmentFiles) {
+  return std::make_unique<ProjectRepositoryImpl>(database, std::move(scope), std::move(clocks),
+                                                 std::move(attachmentFiles));
 }
 
 std::vector<Project> ProjectRepositoryImpl::readProjects(const SqlExpression& condition) {

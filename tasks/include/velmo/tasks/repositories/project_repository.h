@@ -18,6 +18,7 @@
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
+#include "velmo/tasks/repositories/task_attachment_file_gateway.h"
 #include "velmo/tasks/repositories/task_repository.h"
 #include "velmo/tasks/repositories/undo_restore.h"
 
@@ -73,11 +74,24 @@ class ProjectRepository {
   // Undo and redo of every receipt a project write returns.
   virtual Result<UndoRestore<ProjectUndoReceipt>, TaskFailure> restoreProjectWrite(
       const ProjectUndoReceipt& receipt) = 0;
+
+  // The project with its live sections and tasks into one trash group; an
+  // empty receipt when it is in Recently Deleted already.
+  virtual Result<TrashGroupReceipt, TaskFailure> deleteProject(const std::string& projectId) = 0;
+  // Brings back what the project's own deletion moved.
+  virtual Result<Project, TaskFailure> restoreProject(const std::string& projectId) = 0;
+  // A project in Recently Deleted, its sections and every task naming it,
+  // removed for good; its attachments stay as rows marked deleted and their
+  // managed files are cleaned up after the commit.
+  virtual Result<void, TaskFailure> permanentlyDeleteProject(const std::string& projectId) = 0;
 };
 
 class ProjectRepositoryImpl final : public ProjectRepository {
  public:
-  ProjectRepositoryImpl(LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks);
+  // The gateway, when given, removes the managed files of attachments that
+  // are deleted for good; it is shared, not owned.
+  ProjectRepositoryImpl(LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks,
+                        std::shared_ptr<TaskAttachmentFileGateway> attachmentFiles = nullptr);
 
   Observable<std::vector<Project>> watchActiveProjects() override;
   Observable<std::vector<Project>> watchAllProjects() override;
@@ -103,6 +117,9 @@ class ProjectRepositoryImpl final : public ProjectRepository {
   Result<ProjectWrite, TaskFailure> moveProject(const std::string& projectId, const std::optional<std::string>& areaId,
                                                 int index) override;
   Result<UndoRestore<ProjectUndoReceipt>, TaskFailure> restoreProjectWrite(const ProjectUndoReceipt& receipt) override;
+  Result<TrashGroupReceipt, TaskFailure> deleteProject(const std::string& projectId) override;
+  Result<Project, TaskFailure> restoreProject(const std::string& projectId) override;
+  Result<void, TaskFailure> permanentlyDeleteProject(const std::string& projectId) override;
 
   // --- Shared by the project writes (any time, also inside a write) ------
 
@@ -159,10 +176,12 @@ class ProjectRepositoryImpl final : public ProjectRepository {
   RepositoryClocks clocks_;
   std::shared_ptr<SerializedWriteQueue> queue_;
   std::unique_ptr<TaskRepositoryImpl> tasks_;
+  std::shared_ptr<TaskAttachmentFileGateway> attachmentFiles_;
   ClockSortKeys sortKeys_;
 };
 
-std::unique_ptr<ProjectRepositoryImpl> createLocalProjectRepository(LocalDatabase& database, LocalTaskScope scope,
-                                                                    RepositoryClocks clocks);
+std::unique_ptr<ProjectRepositoryImpl> createLocalProjectRepository(
+    LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks,
+    std::shared_ptr<TaskAttachmentFileGateway> attachmentFiles = nullptr);
 
 }  // namespace velmo
