@@ -11,6 +11,7 @@
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/repositories/project_section_repository.h"
 #include "velmo/tasks/repositories/trash_rows.h"
+#include "../row_restore.h"
 #include "../tasks/id_list.h"
 #include "../watched_reads.h"
 
@@ -248,20 +249,18 @@ Result<UndoRestore<ProjectSectionReceipt>, TaskFailure> ProjectSectionRepository
                                                           {scope_.accessScopeId, idListArgument(ids)})) {
         rows.emplace(row.id, std::move(row));
       }
-      for (const auto& change : receipt.changes) {
-        std::optional<UndoRowSnapshot<Field>> current;
-        const auto row = rows.find(change.id);
-        if (row != rows.end() && row->second.status == ProjectSectionStatus::active && !row->second.deletedAt) {
-          current = snapshotOf(row->second);
-        }
-        if (change.isStaleAgainst(current)) throw UndoStaleRollback{};
-      }
+      requireFreshRowChanges(
+          receipt, rows,
+          [](const ProjectSectionRecord& row) {
+            const bool live = row.status == ProjectSectionStatus::active && !row.deletedAt;
+            return live ? std::optional(snapshotOf(row)) : std::nullopt;
+          },
+          [](const auto&) { return true; });
       for (const auto& change : receipt.changes) {
         ProjectSectionsCompanion update;
         update.updatedAt = nowText;
         for (const Field field : change.fields()) {
-          const SqlValue value = change.before ? change.before->valueOf(field) : SqlValue();
-          const std::string text(value.textView().value_or(""));
+          const std::string text = change.before ? snapshotText(*change.before, field).value_or("") : "";
           if (field == Field::title) update.title = text;
           if (field == Field::sortKey) update.sortKey = text;
         }

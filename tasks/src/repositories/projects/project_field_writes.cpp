@@ -10,6 +10,7 @@
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/mappers/task_when_mapper.h"
 #include "velmo/tasks/repositories/project_repository.h"
+#include "../row_restore.h"
 #include "../tag_links.h"
 #include "../tasks/id_list.h"
 
@@ -33,24 +34,19 @@ Snapshot projectSnapshot(const ProjectRecord& row) {
            {Field::canceledAt, optionalText(row.canceledAt)}}};
 }
 
-std::optional<std::string> textOf(const SqlValue& value) {
-  if (const auto text = value.textView()) return std::string(*text);
-  return std::nullopt;
-}
-
 // The column changes that put a change's recorded fields back.
 ProjectsCompanion restoreCompanion(const Snapshot& before, const std::vector<Field>& fields, const std::string& now) {
   ProjectsCompanion companion;
   companion.updatedAt = now;
   for (const Field field : fields) {
-    const SqlValue value = before.valueOf(field);
+    const auto text = snapshotText(before, field);
     switch (field) {
-      case Field::title: companion.title = textOf(value).value_or(""); break;
-      case Field::areaId: companion.areaId = textOf(value); break;
-      case Field::sortKey: companion.sortKey = textOf(value).value_or(""); break;
-      case Field::status: companion.status = StrictEnumConverter<ProjectStatus>::fromSql(textOf(value).value_or("")); break;
-      case Field::completedAt: companion.completedAt = textOf(value); break;
-      case Field::canceledAt: companion.canceledAt = textOf(value); break;
+      case Field::title: companion.title = text.value_or(""); break;
+      case Field::areaId: companion.areaId = text; break;
+      case Field::sortKey: companion.sortKey = text.value_or(""); break;
+      case Field::status: companion.status = StrictEnumConverter<ProjectStatus>::fromSql(text.value_or("")); break;
+      case Field::completedAt: companion.completedAt = text; break;
+      case Field::canceledAt: companion.canceledAt = text; break;
     }
   }
   return companion;
@@ -266,22 +262,19 @@ Result<UndoRestore<ProjectUndoReceipt>, TaskFailure> ProjectRepositoryImpl::rest
           rows.emplace(row.id, std::move(row));
         }
       }
-      for (const auto& change : receipt.project.changes) {
-        std::optional<Snapshot> now;
-        const auto row = rows.find(change.id);
-        if (row != rows.end() && !row->second.deletedAt) now = projectSnapshot(row->second);
-        if (change.isStaleAgainst(now)) throw UndoStaleRollback{};
-        const auto fields = change.fields();
-        if (change.before && std::find(fields.begin(), fields.end(), Field::areaId) != fields.end()) {
-          if (const auto area = textOf(change.before->valueOf(Field::areaId))) {
-            const auto live = database_.select(
-                "SELECT 1 FROM areas WHERE id = ? AND access_scope_id = ? AND status = 'active' "
-                "AND deleted_at IS NULL",
-                {*area, scope_.accessScopeId});
-            if (live.empty()) throw UndoStaleRollback{};
-          }
-        }
-      }
+      requireFreshRowChanges(
+          receipt.project, rows,
+          [](const ProjectRecord& row) { return row.deletedAt ? std::nullopt : std::optional(projectSnapshot(row)); },
+          [&](const UndoRowChange<Field>& change) {
+            const auto fields = change.fields();
+            if (!change.before || std::find(fields.begin(), fields.end(), Field::areaId) == fields.end()) return true;
+            const auto area = snapshotText(*change.before, Field::areaId);
+            return !area || !database_
+                                 .select("SELECT 1 FROM areas WHERE id = ? AND access_scope_id = ? "
+                                         "AND status = 'active' AND deleted_at IS NULL",
+                                         {*area, scope_.accessScopeId})
+                                 .empty();
+          });
       for (const auto& change : receipt.project.changes) {
         if (!change.before) continue;
         database_.projects().update(restoreCompanion(*change.before, change.fields(), nowText),
