@@ -3,7 +3,6 @@
 #include <string>
 
 #include "repository_fixture.h"
-#include "velmo/tasks/mappers/task_recurrence_rule_columns.h"
 
 namespace velmo::testing {
 
@@ -14,28 +13,9 @@ inline CalendarDay day(int y, unsigned m, unsigned d) {
 // Adds what status and repeat tests need: rule rows and short row readers.
 class StatusFixture : public RepositoryFixture {
  protected:
-  void addRule(const std::string& id, const TaskRecurrenceRule& rule) {
-    const auto columns = encodeTaskRecurrenceRuleColumns(rule);
-    db.recurrenceRules().insert(RecurrenceRulesCompanion::insert({
-        .id = id,
-        .accessScopeId = kScope,
-        .userId = kScope,
-        .targetType = "task",
-        .mode = rule.mode,
-        .frequency = rule.frequency,
-        .interval = rule.interval,
-        .daysOfWeek = columns.daysOfWeek,
-        .monthlyPatterns = columns.monthlyPatterns,
-        .yearlyPatterns = columns.yearlyPatterns,
-        .whenOn = formatDateOnly(rule.startOn),
-        .endOn = rule.endOn ? std::optional(formatDateOnly(*rule.endOn)) : std::nullopt,
-        .endAfterCount = rule.endAfterCount,
-        .deadlineOffsetDays = rule.deadlineOffsetDays,
-        .reminderTime = formatReminderTime(rule.reminderTime),
-        .isActive = rule.isActive,
-        .createdAt = "c",
-        .updatedAt = "u",
-    }));
+  void addRule(const std::string& id, TaskRecurrenceRule rule) {
+    rule.id = id;
+    repository.upsertRecurrenceRule(rule, "u");
   }
 
   // A task dated on the day, repeating by the rule from that day on.
