@@ -44,6 +44,39 @@ class StatusFixture : public RepositoryFixture {
     }));
   }
 
+  void addArea(const std::string& id, const std::string& title, AreaStatus status = AreaStatus::active) {
+    db.areas().insert(AreasCompanion::insert({.id = id,
+                                              .accessScopeId = kScope,
+                                              .userId = kScope,
+                                              .title = title,
+                                              .status = status,
+                                              .sortKey = "1",
+                                              .createdAt = "c",
+                                              .updatedAt = "u"}));
+  }
+
+  void addSection(const std::string& id, const std::string& projectId,
+                  ProjectSectionStatus status = ProjectSectionStatus::active) {
+    db.projectSections().insert(ProjectSectionsCompanion::insert({.id = id,
+                                                                  .accessScopeId = kScope,
+                                                                  .userId = kScope,
+                                                                  .projectId = projectId,
+                                                                  .title = id,
+                                                                  .status = status,
+                                                                  .sortKey = "1",
+                                                                  .createdAt = "c",
+                                                                  .updatedAt = "u"}));
+  }
+
+  // A task row dated on the day, with a reminder time.
+  TasksCompanion datedRow(const std::string& id, CalendarDay on, std::optional<std::string> reminder = std::nullopt) {
+    auto task = taskRow(id, id);
+    task.whenKind = TaskWhenKind::date;
+    task.whenOn = std::optional(formatDateOnly(on));
+    task.reminderTime = reminder;
+    return task;
+  }
+
   TaskRow row(const std::string& id) { return *repository.readTaskRow(id); }
   RecurrenceRule ruleRow(const std::string& id) { return db.recurrenceRules().select("WHERE id = ?", {id}).front(); }
   std::vector<RecurrenceOccurrence> occurrences() {

@@ -12,6 +12,7 @@
 #include "velmo/base/result.h"
 #include "velmo/local_db/local_database.h"
 #include "velmo/local_db/sql_expression.h"
+#include "velmo/tasks/domain/reminder_rules.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/sidebar.h"
 #include "velmo/tasks/models/task.h"
@@ -63,6 +64,13 @@ class TaskRepository {
   // The day the task would move to if its occurrence were handled now; none
   // when its series would end. Writes nothing.
   virtual Result<std::optional<CalendarDay>, TaskFailure> nextCycleDateOf(const std::string& taskId) = 0;
+
+  // Dated, untrashed tasks with a reminder, by day, time and id, each with
+  // its project's title (else its area's). Follows the tasks table only.
+  virtual Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() = 0;
+  // Moves the stored reminder on by 10, 30 or 60 minutes.
+  virtual Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
+                                                                      const std::string& taskId) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -162,6 +170,14 @@ class TaskRepositoryImpl final : public TaskRepository {
   static TaskCycleTaskValues taskCycleValues(const TaskRow& row);
   // Sets exactly the twelve cycle columns and updated_at.
   static TasksCompanion taskCycleCompanion(const TaskCycleTaskValues& values, const std::string& updatedAt);
+
+  // --- Reminders -------------------------------------------------------------
+
+  Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() override;
+  Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
+                                                              const std::string& taskId) override;
+  // One candidate per task, in order; at most two title queries.
+  std::vector<ReminderCandidate> withReminderHomeName(std::vector<Task> tasks);
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
