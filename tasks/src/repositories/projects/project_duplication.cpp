@@ -7,6 +7,7 @@
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/repositories/project_repository.h"
+#include "../project_sections/section_rows.h"
 
 namespace velmo {
 namespace {
@@ -30,24 +31,6 @@ TaskRepositoryCreateRequest taskInProject(const std::string& projectId, std::opt
 
 }  // namespace
 
-std::string ProjectRepositoryImpl::insertProjectSection(const std::string& projectId, const std::string& title) {
-  const Instant now = clocks_.utc();
-  const std::string nowText = formatStorageTimestamp(now);
-  const std::string id = newAppId(now);
-  database_.projectSections().insert(ProjectSectionsCompanion::insert({
-      .id = id,
-      .accessScopeId = scope_.accessScopeId,
-      .userId = scope_.userId,
-      .projectId = projectId,
-      .title = title,
-      .status = ProjectSectionStatus::active,
-      .sortKey = sortKeys_.next(now),
-      .createdAt = nowText,
-      .updatedAt = nowText,
-  }));
-  return id;
-}
-
 Result<Project, TaskFailure> ProjectRepositoryImpl::duplicateProject(const std::string& projectId) {
   return runWrite([&] {
     const auto source = readProject(projectId);
@@ -66,7 +49,9 @@ Result<Project, TaskFailure> ProjectRepositoryImpl::duplicateProject(const std::
       if (!source->tags.empty()) writeProjectTags(id, source->tagIds());
 
       std::map<std::string, std::string> copiedSections;
-      for (const auto& section : sections) copiedSections[section.id] = insertProjectSection(id, section.title);
+      for (const auto& section : sections) {
+        copiedSections[section.id] = insertSectionRow(database_, scope_, sortKeys_, id, section.title, clocks_.utc());
+      }
 
       std::optional<std::string> anchor;
       for (const auto& task : tasks) {

@@ -203,7 +203,6 @@ class ProjectRepositoryImpl final : public ProjectRepository {
   Result<ProjectWrite, TaskFailure> transitionProject(const std::string& projectId,
                                                       std::optional<ProjectOpenTaskResolution> resolution,
                                                       ProjectStatus target);
-  std::string insertProjectSection(const std::string& projectId, const std::string& title);
   LocalDatabase& database_;
   LocalTaskScope scope_;
   RepositoryClocks clocks_;
