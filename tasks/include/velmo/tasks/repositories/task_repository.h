@@ -13,6 +13,7 @@
 #include "velmo/base/result.h"
 #include "velmo/local_db/local_database.h"
 #include "velmo/local_db/sql_expression.h"
+#include "velmo/tasks/domain/reminder_rules.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/sidebar.h"
 #include "velmo/tasks/models/task.h"
@@ -53,6 +54,28 @@ class TaskRepository {
   virtual Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) = 0;
   // The task now and whenever one of its tables changes it; none when missing.
   virtual Observable<std::optional<Task>> watchTaskById(const std::string& id) = 0;
+
+  // Status writes. Completing or canceling a repeating task moves it on to
+  // its next cycle instead of finishing it.
+  virtual Result<TaskStatusReceipt, TaskFailure> completeTasks(const std::vector<std::string>& taskIds) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> cancelTasks(const std::vector<std::string>& taskIds) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> reopenTasks(const std::vector<std::string>& taskIds) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> switchFinishedTaskStatus(TaskStatus target,
+                                                                         const std::string& taskId) = 0;
+  // A finish time in the future is stored as now.
+  virtual Result<TaskStatusReceipt, TaskFailure> setFinishedTaskFinishedAt(Instant finishedAt,
+                                                                          const std::string& taskId) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> skipTaskOccurrence(const std::string& taskId) = 0;
+  // The day the task would move to if its occurrence were handled now; none
+  // when its series would end. Writes nothing.
+  virtual Result<std::optional<CalendarDay>, TaskFailure> nextCycleDateOf(const std::string& taskId) = 0;
+
+  // Dated, untrashed tasks with a reminder, by day, time and id, each with
+  // its project's title (else its area's). Follows the tasks table only.
+  virtual Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() = 0;
+  // Moves the stored reminder on by 10, 30 or 60 minutes.
+  virtual Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
+                                                                      const std::string& taskId) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -97,6 +120,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::optional<TaskRow> readTaskRow(const std::string& id);
   std::map<std::string, TaskRow> taskRowsById(const std::vector<std::string>& ids);
   std::optional<ProjectRecord> readProjectRow(const std::string& id);
+  // The project's task list as watchProjectTasks gives it, read once.
+  std::vector<Task> readProjectTasks(const std::string& projectId);
   // One task per row, in row order, with at most five queries in all.
   std::vector<Task> hydrateTasks(const std::vector<TaskRow>& rows);
 
@@ -126,6 +151,40 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::string ensureTagId(const std::string& name, const std::string& nowText);
   void syncTaskAttachments(Instant now, const std::string& nowText, const TaskAttachmentSyncRequest& request,
                            const std::string& taskId);
+
+  // --- Status writes and repeat cycles -------------------------------------
+
+  Result<TaskStatusReceipt, TaskFailure> completeTasks(const std::vector<std::string>& taskIds) override;
+  Result<TaskStatusReceipt, TaskFailure> cancelTasks(const std::vector<std::string>& taskIds) override;
+  Result<TaskStatusReceipt, TaskFailure> reopenTasks(const std::vector<std::string>& taskIds) override;
+  Result<TaskStatusReceipt, TaskFailure> switchFinishedTaskStatus(TaskStatus target,
+                                                                 const std::string& taskId) override;
+  Result<TaskStatusReceipt, TaskFailure> setFinishedTaskFinishedAt(Instant finishedAt,
+                                                                  const std::string& taskId) override;
+  Result<TaskStatusReceipt, TaskFailure> skipTaskOccurrence(const std::string& taskId) override;
+  Result<std::optional<CalendarDay>, TaskFailure> nextCycleDateOf(const std::string& taskId) override;
+
+  // Inside a running write.
+  TaskStatusReceipt completeTasksInWrite(const std::vector<std::string>& taskIds);
+  // Handles the row's current occurrence: one occurrence row, then the task
+  // moves on to its next date, or is finished when the series ends.
+  TaskCycleReceipt advanceRecurringTaskInWrite(Instant instant, const TaskRow& row,
+                                               TaskRecurrenceOccurrenceStatus occurrence);
+  // Handles the current occurrence and finishes the task, whatever the rule.
+  TaskCycleReceipt stopRecurringTaskInWrite(Instant instant, const TaskRow& row,
+                                            TaskRecurrenceOccurrenceStatus occurrence);
+  TaskCycleState readCycleState(const std::string& occurrenceId, const std::string& ruleId, const std::string& taskId);
+  static TaskCycleTaskValues taskCycleValues(const TaskRow& row);
+  // Sets exactly the twelve cycle columns and updated_at.
+  static TasksCompanion taskCycleCompanion(const TaskCycleTaskValues& values, const std::string& updatedAt);
+
+  // --- Reminders -------------------------------------------------------------
+
+  Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() override;
+  Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
+                                                              const std::string& taskId) override;
+  // One candidate per task, in order; at most two title queries.
+  std::vector<ReminderCandidate> withReminderHomeName(std::vector<Task> tasks);
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
