@@ -76,6 +76,27 @@ class TaskRepository {
   // Moves the stored reminder on by 10, 30 or 60 minutes.
   virtual Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
                                                                       const std::string& taskId) = 0;
+
+  // Orders, creation, deletion, duplication and the undo of field writes
+  // (described on TaskRepositoryImpl).
+  virtual Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderInboxTasks(const std::vector<std::string>& movedIds,
+                                                                   const std::vector<std::string>& order) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderAreaTasks(const std::string& areaId,
+                                                                  const std::vector<std::string>& movedIds,
+                                                                  const std::vector<std::string>& order) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderSystemTaskListTasks(SystemTaskListId list,
+                                                                            const std::vector<std::string>& movedIds,
+                                                                            const std::vector<std::string>& order) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderTodayTasks(
+      const std::vector<std::string>& movedIds, const std::vector<std::string>& order,
+      const std::map<std::string, OptionalTaskWhen>& whenByTaskId) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request) = 0;
+  virtual Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request) = 0;
+  virtual Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(
+      const std::vector<TaskRepositoryCreateRequest>& requests) = 0;
+  virtual Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids) = 0;
+  virtual Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -194,7 +215,7 @@ class TaskRepositoryImpl final : public TaskRepository {
   // Writes the receipt's before values back unless one of its rows changed
   // since in a field the receipt changed (then nothing is written: stale).
   // Restored carries the receipt of the restore, which redoes the undo.
-  Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt);
+  Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt) override;
   // The same inside a running write; inside another restore a stale answer
   // stales the enclosing restore too.
   UndoRestore<TaskFieldsReceipt> restoreTaskFieldsInWrite(const TaskFieldsReceipt& receipt);
@@ -210,22 +231,22 @@ class TaskRepositoryImpl final : public TaskRepository {
   // receipt covers the ordered tasks and undoes through restoreTaskFields.
 
   Result<TaskFieldsReceipt, TaskFailure> reorderInboxTasks(const std::vector<std::string>& movedIds,
-                                                           const std::vector<std::string>& order);
+                                                           const std::vector<std::string>& order) override;
   // Every ordered task must be in the area.
   Result<TaskFieldsReceipt, TaskFailure> reorderAreaTasks(const std::string& areaId,
                                                           const std::vector<std::string>& movedIds,
-                                                          const std::vector<std::string>& order);
+                                                          const std::vector<std::string>& order) override;
   // Today, Tomorrow, Anytime and Someday; the lists ordered by date refuse at
   // once, without queueing.
   Result<TaskFieldsReceipt, TaskFailure> reorderSystemTaskListTasks(SystemTaskListId list,
                                                                     const std::vector<std::string>& movedIds,
-                                                                    const std::vector<std::string>& order);
+                                                                    const std::vector<std::string>& order) override;
   // Today's order, with the new whens of tasks dragged into another part of the day.
   Result<TaskFieldsReceipt, TaskFailure> reorderTodayTasks(const std::vector<std::string>& movedIds,
                                                            const std::vector<std::string>& order,
-                                                           const std::map<std::string, OptionalTaskWhen>& whenByTaskId);
+                                                           const std::map<std::string, OptionalTaskWhen>& whenByTaskId) override;
   // The project's visible tasks in their new order and new sections.
-  Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request);
+  Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request) override;
 
   // Plans and writes the keys of `order` in the column inside the running
   // transaction. A task missing from the scope, or outside the given project
@@ -242,9 +263,9 @@ class TaskRepositoryImpl final : public TaskRepository {
   // or to the bottom of the list when there is none (in a project the anchor
   // must be listed). All placements of a batch must be equal.
 
-  Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request);
+  Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request) override;
   // An empty list answers the empty receipt without queueing.
-  Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(const std::vector<TaskRepositoryCreateRequest>& requests);
+  Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(const std::vector<TaskRepositoryCreateRequest>& requests) override;
   // The same inside a running write; answers the receipt's tasks.
   std::vector<Task> createTasksInWrite(const std::vector<TaskRepositoryCreateRequest>& requests);
 
@@ -252,7 +273,7 @@ class TaskRepositoryImpl final : public TaskRepository {
   // One new trash group per call, repeats removed; a task already in Recently
   // Deleted moves into the new group. Any unknown id fails the whole write
   // with TaskNotFoundFailure("task", id). No ids: the empty receipt at once.
-  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids);
+  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids) override;
   // The same inside a running write, for distinct ids.
   TrashGroupReceipt deleteTasksInWrite(const std::vector<std::string>& ids);
 
@@ -260,7 +281,7 @@ class TaskRepositoryImpl final : public TaskRepository {
   // A new active copy directly below the source in its home list (and in
   // Today when the source stands there): title, notes, tags, when, deadline,
   // home and checklist; no rule, reminder, attachments or history.
-  Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId);
+  Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId) override;
 
  private:
   struct PreparedTaskCreate;
