@@ -89,7 +89,8 @@ ErrorReport refusalReport(const BackendChangeUploadFailure& failure, const std::
   for (const auto& [key, count] : counts) shape += (shape.empty() ? "" : ",") + key + "x" + std::to_string(count);
   report.tags["entries"] = std::to_string(entries.size());
   report.tags["changes"] = shape;
-  report.message = failure.what();
+  // The failure's own text is left out: a database message can quote values.
+  report.message = "BackendRejectedChangeUploadFailure";
   return report;
 }
 

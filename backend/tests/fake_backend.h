@@ -39,10 +39,15 @@ class FakeBackend {
 
   FakeBackend() {
     port_ = server_.bind_to_any_port("127.0.0.1");
-    server_.set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
-      return dispatch(in, out);
-    });
+    const auto handle = [this](const httplib::Request& in, httplib::Response& out) { dispatch(in, out); };
+    server_.Get(".*", handle);
+    server_.Post(".*", handle);
+    server_.Put(".*", handle);
+    server_.Patch(".*", handle);
+    server_.Delete(".*", handle);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() is only heard once the accept loop runs; it starts at once.
+    while (!server_.is_running()) std::this_thread::yield();
   }
   ~FakeBackend() {
     {
@@ -102,7 +107,7 @@ class FakeBackend {
   }
 
  private:
-  httplib::Server::HandlerResponse dispatch(const httplib::Request& in, httplib::Response& out) {
+  void dispatch(const httplib::Request& in, httplib::Response& out) {
     Request request{in.method, in.path, {}, {}, in.body};
     for (const auto& [key, value] : in.params) request.query[key] = value;
     for (const auto& [key, value] : in.headers) request.headers[key] = value;
@@ -118,7 +123,6 @@ class FakeBackend {
       out.status = 404;
       out.set_content("no route", "text/plain");
     }
-    return httplib::Server::HandlerResponse::Handled;
   }
 
   httplib::Server server_;
