@@ -172,7 +172,7 @@ TEST_F(BackendFacadeTest, SignInPersistsTheSessionUnderTheBackendsKey) {
   start();
   signInAs(userJson("user-1"));
   backend.reset();
-  loop.runUntil([&] { return secrets->items().contains(sessionKey()); });
+  ASSERT_TRUE(secrets->waitUntil([&](const auto& items) { return items.contains(sessionKey()); }));
   const json persisted = json::parse(secrets->items().at(sessionKey()));
   EXPECT_EQ(persisted["user"]["id"], "user-1");
 }

@@ -55,14 +55,27 @@ class FakeSecretStore final : public SecretStore {
     return found == items_.end() ? std::nullopt : std::optional(found->second);
   }
   void write(const std::string& key, const std::string& value) override {
-    std::lock_guard lock(mutex_);
-    if (failing_) throw SecretStoreError("refused");
-    items_[key] = value;
+    {
+      std::lock_guard lock(mutex_);
+      if (failing_) throw SecretStoreError("refused");
+      items_[key] = value;
+    }
+    changed_.notify_all();
   }
   void remove(const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    if (failing_) throw SecretStoreError("refused");
-    items_.erase(key);
+    {
+      std::lock_guard lock(mutex_);
+      if (failing_) throw SecretStoreError("refused");
+      items_.erase(key);
+    }
+    changed_.notify_all();
+  }
+
+  // Waits (on a condition, at most 10 s) until the items, as the worker
+  // thread writes them, satisfy the check.
+  bool waitUntil(const std::function<bool(const std::map<std::string, std::string>&)>& check) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return check(items_); });
   }
 
   void setFailing(bool failing) {
@@ -84,6 +97,7 @@ class FakeSecretStore final : public SecretStore {
 
  private:
   mutable std::mutex mutex_;
+  std::condition_variable changed_;
   std::map<std::string, std::string> items_;
   bool failing_ = false;
   int reads_ = 0;
