@@ -114,6 +114,16 @@ BackendAttachmentTransferTicket taskAttachmentTicketFromResponse(const json& rep
   }
 }
 
+HttpRequest transferRequest(const BackendAttachmentTransferTicket& ticket, std::string body) {
+  HttpRequest request;
+  request.method = ticket.method;
+  request.url = ticket.url;
+  request.headers = ticket.headers;
+  request.body = std::move(body);
+  request.maxResponseBytes = static_cast<std::size_t>(std::max<std::int64_t>(ticket.maxDownloadBytes, 0));
+  return request;
+}
+
 void SupabaseBackendAttachmentTransfers::invoke(const std::string& action, const std::string& attachmentId,
                                                 Callback<Result<json, BackendAttachmentTransferFailure>> done) {
   client_->invoke({"attachment-transfers", "POST", json{{"action", action}, {"attachment_id", attachmentId}}, "", {}},

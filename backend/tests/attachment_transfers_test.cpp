@@ -88,6 +88,21 @@ TEST_F(TransferWireTest, TicketsAreAskedForByActionAndAttachment) {
   EXPECT_EQ(server.requestsTo(path).at(1).json()["action"], "confirm_upload");
 }
 
+TEST_F(TransferWireTest, ADownloadStopsAtTheTicketsByteSize) {
+  server.reply("POST", path, 200,
+               {{"method", "GET"}, {"url", server.url() + "/storage/o"}, {"expires_at", 5}, {"byte_size", 100}});
+  server.replyText("GET", "/storage/o", 200, std::string(101, 'x'), "application/octet-stream");
+  const auto ticket = download();
+  ASSERT_TRUE(ticket);
+  const auto reply = await<Outcome<HttpResponse>>([&](auto done) { http->send(transferRequest(*ticket), done); });
+  ASSERT_FALSE(reply);
+  try {
+    std::rethrow_exception(reply.error());
+  } catch (const HttpClientError& error) {
+    EXPECT_EQ(error.kind(), HttpClientError::Kind::tooLarge);
+  }
+}
+
 TEST_F(TransferWireTest, ErrorAnswersByStatusAndRefusalCode) {
   struct Case {
     int status;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "velmo/backend/backend_errors.h"
+#include "velmo/backend/http_client.h"
 #include "velmo/backend/outcome.h"
 #include "velmo/base/instant.h"
 #include "velmo/base/result.h"
@@ -87,6 +88,10 @@ class SupabaseBackendAttachmentTransfers final : public BackendAttachmentTransfe
 
   std::shared_ptr<BackendClient> client_;
 };
+
+// The HTTP request that carries out a ticket: its method, address and
+// headers, and, for a download, the reply capped at the ticket's byte limit.
+HttpRequest transferRequest(const BackendAttachmentTransferTicket& ticket, std::string body = {});
 
 // Reads a ticket reply; throws BackendAttachmentTransferFailure (`malformed`).
 BackendAttachmentTransferTicket taskAttachmentTicketFromResponse(const nlohmann::json& reply);
