@@ -343,7 +343,11 @@ void AuthClient::signUp(const std::string& email, const std::string& password, c
                   std::nullopt, [self, done = std::move(done)](Outcome<json> reply) {
                     if (!reply) return done(std::unexpected(reply.error()));
                     AuthReply result = sessionOrUser(*reply, self->options_.clock());
-                    if (result.session) self->saveSession(*result.session, AuthChangeEvent::signedIn);
+                    if (result.session) {
+                      // Signed in at once: no confirmation link will come back.
+                      self->options_.pkceStorage->removeItem(verifierKey);
+                      self->saveSession(*result.session, AuthChangeEvent::signedIn);
+                    }
                     done(std::move(result));
                   });
   });
@@ -369,10 +373,14 @@ void AuthClient::verifyOtp(const std::string& type, const std::optional<std::str
     if (email) body["email"] = *email;
   }
   request("POST", "/verify", std::move(body), std::nullopt,
-          [self = shared_from_this(), type, done = std::move(done)](Outcome<json> reply) {
+          [self = shared_from_this(), type, isTokenHash, done = std::move(done)](Outcome<json> reply) {
             if (!reply) return done(std::unexpected(reply.error()));
             AuthReply result = sessionOrUser(*reply, self->options_.clock());
             if (result.session) {
+              // An e-mailed code finished the flow its link would have finished.
+              if (!isTokenHash && (type == "signup" || type == "recovery")) {
+                self->options_.pkceStorage->removeItem(verifierKey);
+              }
               self->saveSession(*result.session,
                                 type == "recovery" ? AuthChangeEvent::passwordRecovery : AuthChangeEvent::signedIn);
             }

@@ -108,6 +108,15 @@ TEST_F(AuthCallbackTest, ATokenHashOfAPendingSignUpMayComeBackWithoutASession) {
   EXPECT_EQ(server.requestsTo("/auth/v1/verify").at(0).json(), (json{{"type", "signup"}, {"token_hash", "hash-1"}}));
 }
 
+TEST_F(AuthCallbackTest, AFlowFinishedByItsEmailedCodeNoLongerAwaitsALink) {
+  startSignUp();
+  server.reply("POST", "/auth/v1/verify", 200, sessionJson(userJson("user-2", "new@example.com")));
+  ASSERT_TRUE((await<AuthResult<std::optional<BackendAuthSession>>>(
+      [&](auto done) { backend->auth().verifySignupCode("123456", "new@example.com", done); })));
+  expectIgnored(complete(BackendTokenHashCallback{"hash-1", BackendAuthCallbackType::signup, std::nullopt}),
+                "token_hash");
+}
+
 TEST_F(AuthCallbackTest, SessionTokensOfAPendingFlowAreCheckedByTheBackend) {
   startSignUp();
   const std::string access = fakeJwt("user-2", kNowSeconds + 1800);
@@ -187,11 +196,16 @@ TEST_F(BackendSessionTest, TokenExpiryAndRefreshOutcomes) {
 
   std::vector<bool> signals;
   auto subscription = backend->session().becameValid().subscribe([&](bool) { signals.push_back(true); });
-  server.reply("POST", "/auth/v1/token", 200, sessionJson(userJson("user-1"), kNowSeconds - 1));
+  now -= std::chrono::seconds(600);
+  server.reply("POST", "/auth/v1/token", 200, sessionJson(userJson("user-1"), 1'700'000'000));
   ASSERT_TRUE((await<AuthResult<std::optional<BackendAuthSession>>>(
       [&](auto done) { backend->auth().signIn("a@example.com", "pw", done); })));
+  EXPECT_FALSE(backend->session().tokenExpired());
+  now += std::chrono::seconds(600);
   EXPECT_TRUE(backend->session().tokenExpired());
-  EXPECT_EQ(backend->session().currentToken()->expiresAt, Instant{std::chrono::seconds(1'699'999'999)});
+  using namespace std::chrono;
+  EXPECT_EQ(backend->session().currentToken()->expiresAt,
+            Instant{sys_days{November / 14 / 2023} + hours(22) + minutes(13) + seconds(20)});
 
   server.reply("POST", "/auth/v1/token", 503, nullptr);
   const auto offline = await<Result<std::optional<BackendAccessToken>, BackendSessionRefreshFailure>>(

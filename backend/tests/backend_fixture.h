@@ -103,19 +103,42 @@ class FakeSecretStore final : public SecretStore {
   int reads_ = 0;
 };
 
-// A fake backend, the real HTTP client and the facade over them. Members are
-// destroyed from the facade down to the loop.
+// Counts the requests that have not answered yet (on the application thread).
+class InFlightHttpClient final : public HttpClient {
+ public:
+  explicit InFlightHttpClient(std::shared_ptr<HttpClient> inner) : inner_(std::move(inner)) {}
+  void send(HttpRequest request, Callback<Outcome<HttpResponse>> done) override {
+    ++inFlight_;
+    inner_->send(std::move(request), [this, done = std::move(done)](Outcome<HttpResponse> reply) {
+      --inFlight_;
+      done(std::move(reply));
+    });
+  }
+  int inFlight() const { return inFlight_; }
+
+ private:
+  std::shared_ptr<HttpClient> inner_;
+  int inFlight_ = 0;
+};
+
+// A fake backend, the real HTTP client and the facade over them. A test ends
+// only after every request has answered; members are then destroyed from the
+// facade down to the loop.
 class BackendTest : public ::testing::Test {
  protected:
   WorkLoop loop;
   FakeBackend server;
-  std::shared_ptr<HttpClient> http = makeCurlHttpClient(loop);
+  std::shared_ptr<HttpClient> curl = makeCurlHttpClient(loop);
+  std::shared_ptr<InFlightHttpClient> http = std::make_shared<InFlightHttpClient>(curl);
+  Instant now{std::chrono::seconds(kNowSeconds)};
   std::shared_ptr<RecordingErrorReporter> reporter = std::make_shared<RecordingErrorReporter>();
   std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
   std::vector<std::string> logLines;
   std::vector<std::string> openedUrls;
   bool browserOpens = true;
   std::shared_ptr<Backend> backend;
+
+  void TearDown() override { EXPECT_TRUE(loop.runUntil([&] { return http->inFlight() == 0; })); }
 
   BackendTarget target() const { return {server.url(), "publishable-key", "http://127.0.0.1:1"}; }
 
@@ -124,7 +147,7 @@ class BackendTest : public ::testing::Test {
     options.sessionStore = store;
     options.httpClient = http;
     options.scheduler = &loop;
-    options.clock = [] { return Instant{std::chrono::seconds(kNowSeconds)}; };
+    options.clock = [this] { return now; };
     options.secretStore = secrets;
     options.reporter = reporter;
     options.log = [this](std::string_view line) { logLines.emplace_back(line); };
