@@ -9,10 +9,10 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1 to 12).
-std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
+constexpr std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
   year -= month <= 2;
   const std::int64_t era = floorDiv(year, 400);
   const std::int64_t yearOfEra = year - era * 400;
@@ -34,8 +34,8 @@ void civilFromDays(std::int64_t days, std::int64_t& year, std::int64_t& month, s
   year = yearOfEra + era * 400 + (month <= 2);
 }
 
-const std::int64_t kMinMs = daysFromCivil(kMinYear, 1, 1) * kMsPerDay;
-const std::int64_t kMaxMs = daysFromCivil(kMaxYear, 12, 31) * kMsPerDay + kMsPerDay - 1;
+constexpr std::int64_t kMinMs = daysFromCivil(kMinYear, 1, 1) * kMsPerDay;
+constexpr std::int64_t kMaxMs = daysFromCivil(kMaxYear, 12, 31) * kMsPerDay + kMsPerDay - 1;
 
 // Bounds on each field before summing: wide enough to reach past either end of
 // the calendar on their own, small enough that the sum cannot overflow.

@@ -222,7 +222,9 @@ class ENTimeExpressionParser final : public Parser {
     static const Regex following(followingPattern());
     static const Regex yearFirst(u"^\\d{3,4}");
     static const Regex signedNumber(u"^\\s*([+-])\\s*\\d{2,4}$");
-    static const Regex zoneOffset(u"^\\s*([+-])\\s*[0-9:]{3,5}$");
+    // A zone offset keeps its sign on the digits ("-0500"); a spaced dash
+    // ("11:30 - 12:15") joins a range.
+    static const Regex zoneOffset(u"^\\s*([+-])[0-9:]{3,5}$");
     std::optional<ParsingComponents> start = extractEnglishPrimaryTimeComponents(context, match);
     const std::size_t wholeLength = lengthOf(match, 0);
     if (!start) {
