@@ -13,7 +13,7 @@ class LetterParser final : public Parser {
 
   const Regex& pattern(const ParsingContext&) const override { return regex_; }
 
-  ExtractResult extract(const ParsingContext& context, RegExpChronoMatch& match) const override {
+  ExtractResult extract(const ParsingContext& context, RegExpChronoMatch&) const override {
     if (declineFirst_ && asked_++ == 0) return {};
     ParsingComponents components = context.createParsingComponents();
     components.addTag(name_);

@@ -249,7 +249,9 @@ TEST_P(TimeExpressions, ReadTimesAndRanges) {
   EXPECT_EQ(utf8(results[0].text), utf8(c.matched));
   EXPECT_EQ(isoText(results[0].date()), isoText(c.start));
   EXPECT_EQ(results[0].end.has_value(), c.end.has_value());
-  if (c.end && results[0].end) EXPECT_EQ(isoText(results[0].end->date()), isoText(*c.end));
+  if (c.end && results[0].end) {
+    EXPECT_EQ(isoText(results[0].end->date()), isoText(*c.end));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
