@@ -3,6 +3,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace velmo::chrono_detail {
@@ -119,6 +122,15 @@ std::optional<RegexMatch> Regex::search(std::u16string_view subject) const {
     match.groups[i] = RegexMatch::Span{offsets[2 * i], offsets[2 * i + 1]};
   }
   return match;
+}
+
+const Regex& compiledOnce(const std::u16string& source, Regex::Case caseMode) {
+  static std::mutex guard;
+  static std::map<std::pair<std::u16string, Regex::Case>, std::unique_ptr<const Regex>> compiled;
+  const std::lock_guard lock(guard);
+  auto& entry = compiled[{source, caseMode}];
+  if (!entry) entry = std::make_unique<const Regex>(source, caseMode);
+  return *entry;
 }
 
 bool isBlank(char16_t unit) {

@@ -49,6 +49,10 @@ class Regex {
   std::size_t groupCount_ = 0;
 };
 
+// The one compiled pattern of a source for the whole process: compiled at its
+// first use, shared by every later caller (and thread), never freed.
+const Regex& compiledOnce(const std::u16string& source, Regex::Case caseMode = Regex::Case::insensitive);
+
 // ECMAScript's white space (what `\s` and trim() take).
 bool isBlank(char16_t unit);
 std::u16string_view trimmed(std::u16string_view text);

@@ -246,7 +246,7 @@ TimeSpan parseTimeUnits(std::u16string_view text) {
 
 AbstractParserWithWordBoundaryChecking::AbstractParserWithWordBoundaryChecking(const std::u16string& innerPattern,
                                                                                Regex::Case caseMode)
-    : pattern_(u"(\\W|^)" + innerPattern, caseMode) {}
+    : pattern_(&compiledOnce(u"(\\W|^)" + innerPattern, caseMode)) {}
 
 ExtractResult AbstractParserWithWordBoundaryChecking::extract(const ParsingContext& context,
                                                              RegExpChronoMatch& match) const {

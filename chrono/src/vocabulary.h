@@ -58,14 +58,14 @@ class AbstractParserWithWordBoundaryChecking : public Parser {
  public:
   AbstractParserWithWordBoundaryChecking(const std::u16string& innerPattern, Regex::Case caseMode);
 
-  const Regex& pattern(const ParsingContext&) const final { return pattern_; }
+  const Regex& pattern(const ParsingContext&) const final { return *pattern_; }
   ExtractResult extract(const ParsingContext& context, RegExpChronoMatch& match) const final;
 
  protected:
   virtual ExtractResult innerExtract(const ParsingContext& context, RegExpChronoMatch& match) const = 0;
 
  private:
-  Regex pattern_;
+  const Regex* pattern_;
 };
 
 }  // namespace velmo::chrono_detail
