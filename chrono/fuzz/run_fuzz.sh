@@ -6,9 +6,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 compiler="$1" tree="$2" seconds="$3"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$here/project" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$here/project" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DCMAKE_CXX_COMPILER="$compiler" "${launcher[@]}" >/dev/null
-cmake --build "$tree" -j 2 >/dev/null
+cmake --build "$tree" -j 4 >/dev/null
 corpus="$tree/corpus"
 mkdir -p "$corpus"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
