@@ -244,7 +244,9 @@ void AuthClient::refreshSession(Callback<Outcome<std::optional<AuthSession>>> do
   refreshWaiters_.push_back(std::move(done));
   if (refreshWaiters_.size() > 1) return;  // one renewal at a time; every caller gets its result
   request("POST", "/token?grant_type=refresh_token", json{{"refresh_token", session_->refreshToken}}, std::nullopt,
-          [self = shared_from_this()](Outcome<json> reply) {
+          [self = shared_from_this(), sent = session_->refreshToken](Outcome<json> reply) {
+            // A sign-out or another sign-in while the request ran is newer than its reply.
+            const bool sameSession = self->session_ && self->session_->refreshToken == sent;
             Outcome<std::optional<AuthSession>> result;
             if (!reply) {
               bool refused = false;
@@ -256,8 +258,10 @@ void AuthClient::refreshSession(Callback<Outcome<std::optional<AuthSession>>> do
               } catch (...) {
               }
               // The service refused the refresh token: the session is over.
-              if (refused && self->session_) self->removeSession(true);
+              if (refused && sameSession) self->removeSession(true);
               result = std::unexpected(reply.error());
+            } else if (!sameSession) {
+              result = self->session_;
             } else if (auto session = parseAuthSession(*reply, self->options_.clock())) {
               self->saveSession(*session, AuthChangeEvent::tokenRefreshed);
               result = std::optional(std::move(*session));

@@ -222,5 +222,22 @@ TEST_F(BackendSessionTest, TokenExpiryAndRefreshOutcomes) {
   EXPECT_EQ(signals.size(), 2U);  // the sign-in and the refresh
 }
 
+TEST_F(BackendSessionTest, ARefreshAnsweredAfterSignOutDoesNotSignBackIn) {
+  start();
+  signInAs(userJson("user-1"));
+  server.holdReply("POST", "/auth/v1/token", 200, sessionJson(userJson("user-1"), kNowSeconds + 7200, "refresh-2"));
+  std::optional<Result<std::optional<BackendAccessToken>, BackendSessionRefreshFailure>> refreshed;
+  backend->session().refresh([&](auto result) { refreshed = std::move(result); });
+  ASSERT_TRUE(server.waitForHeldRequest());
+
+  server.reply("POST", "/auth/v1/logout", 204, nullptr);
+  ASSERT_TRUE(await<AuthResult<void>>([&](auto done) { backend->auth().signOut(done); }));
+  server.release();
+  ASSERT_TRUE(loop.runUntil([&] { return refreshed.has_value(); }));
+  ASSERT_TRUE(*refreshed);
+  EXPECT_EQ(**refreshed, std::nullopt);
+  EXPECT_FALSE(backend->session().currentToken());
+}
+
 }  // namespace
 }  // namespace velmo::testing

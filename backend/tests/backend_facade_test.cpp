@@ -81,6 +81,19 @@ TEST_F(VaultTest, WritesAndDeletesThatTheStoreRefusesStillHoldForTheRun) {
   EXPECT_EQ(*loop.await<std::optional<std::string>>([&](auto done) { restarted->read("session", done); }), std::nullopt);
 }
 
+TEST_F(VaultTest, AReadThatFinishesAfterAWriteDoesNotUndoIt) {
+  store->put("velmo.127-0-0-1-54321.session", "old");
+  store->holdReads(true);
+  std::optional<std::optional<std::string>> first;
+  vault->read("session", [&](std::optional<std::string> value) { first = value; });
+  ASSERT_TRUE(store->waitUntil([&](const auto&) { return store->readsLocked() == 1; }));
+  vault->write("session", "new");
+  store->holdReads(false);
+  ASSERT_TRUE(loop.runUntil([&] { return first.has_value(); }));
+  EXPECT_EQ(*first, "new");
+  EXPECT_EQ(read("session"), "new");
+}
+
 TEST_F(VaultTest, AfterADeleteReadsDoNotAskTheStore) {
   store->put("velmo.127-0-0-1-54321.session", "s1");
   vault->remove("session");

@@ -48,8 +48,10 @@ inline json sessionJson(const json& user, std::int64_t expiresAt = kNowSeconds +
 class FakeSecretStore final : public SecretStore {
  public:
   std::optional<std::string> read(const std::string& key) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     ++reads_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !holdReads_; });
     if (failing_) throw SecretServiceUnavailableError("down");
     const auto found = items_.find(key);
     return found == items_.end() ? std::nullopt : std::optional(found->second);
@@ -78,6 +80,15 @@ class FakeSecretStore final : public SecretStore {
     return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return check(items_); });
   }
 
+  // While held, reads wait inside the store (on the vault's worker thread).
+  void holdReads(bool hold) {
+    {
+      std::lock_guard lock(mutex_);
+      holdReads_ = hold;
+    }
+    changed_.notify_all();
+  }
+
   void setFailing(bool failing) {
     std::lock_guard lock(mutex_);
     failing_ = failing;
@@ -90,6 +101,8 @@ class FakeSecretStore final : public SecretStore {
     std::lock_guard lock(mutex_);
     return items_;
   }
+  // For checks inside waitUntil, which holds the lock.
+  int readsLocked() const { return reads_; }
   int reads() const {
     std::lock_guard lock(mutex_);
     return reads_;
@@ -100,6 +113,7 @@ class FakeSecretStore final : public SecretStore {
   std::condition_variable changed_;
   std::map<std::string, std::string> items_;
   bool failing_ = false;
+  bool holdReads_ = false;
   int reads_ = 0;
 };
 

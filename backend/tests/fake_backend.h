@@ -94,6 +94,30 @@ class FakeBackend {
     });
   }
 
+  // Answers with the reply only after release(); records the request at once.
+  void holdReply(const std::string& method, const std::string& path, int status, const nlohmann::json& body) {
+    on(method, path, [this, status, body](const Request&, httplib::Response& out) {
+      std::unique_lock lock(mutex_);
+      ++held_;
+      release_.notify_all();
+      release_.wait(lock, [this] { return released_ || opened_; });
+      out.status = status;
+      out.set_content(body.dump(), "application/json");
+    });
+  }
+  // Waits (at most 10 s) until a held route has a request waiting.
+  bool waitForHeldRequest() {
+    std::unique_lock lock(mutex_);
+    return release_.wait_for(lock, std::chrono::seconds(10), [this] { return held_ > 0; });
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      opened_ = true;
+    }
+    release_.notify_all();
+  }
+
   std::vector<Request> requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -131,6 +155,8 @@ class FakeBackend {
   mutable std::mutex mutex_;
   std::condition_variable release_;
   bool released_ = false;
+  bool opened_ = false;
+  int held_ = 0;
   std::map<std::string, Handler> routes_;
   std::vector<Request> requests_;
 };
