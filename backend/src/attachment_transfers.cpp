@@ -41,10 +41,11 @@ BackendAttachmentTransferFailure malformed(const std::string& message) {
   return {Reason::malformed, std::make_exception_ptr(FormatError(message))};
 }
 
-// Signed storage addresses must be https; plain http only to this machine.
-void requireSafeUrl(const std::string& url) {
+// Signed storage addresses must be https; plain http only to this machine,
+// and only when the backend itself is a local one.
+void requireSafeUrl(const std::string& url, bool allowLoopbackHttp) {
   const UrlParts parts = parseUrlParts(url);
-  if (parts.scheme == "https" || (parts.scheme == "http" && isLoopbackHost(parts.host))) return;
+  if (parts.scheme == "https" || (allowLoopbackHttp && parts.scheme == "http" && isLoopbackHost(parts.host))) return;
   throw FormatError("Attachment transfer address is not https.");
 }
 
@@ -87,7 +88,7 @@ BackendAttachmentTransferFailure mapTransferError(const std::exception_ptr& erro
   return {isNetworkError(error) ? Reason::offline : Reason::malformed, error};
 }
 
-BackendAttachmentTransferTicket taskAttachmentTicketFromResponse(const json& reply) {
+BackendAttachmentTransferTicket taskAttachmentTicketFromResponse(const json& reply, bool allowLoopbackHttp) {
   try {
     if (!reply.is_object() || !reply.contains("method") || !reply["method"].is_string() || !reply.contains("url") ||
         !reply["url"].is_string() || !reply.contains("expires_at") || !reply["expires_at"].is_number()) {
@@ -101,7 +102,7 @@ BackendAttachmentTransferTicket taskAttachmentTicketFromResponse(const json& rep
       }
     }
     ticket.url = reply["url"].get<std::string>();
-    requireSafeUrl(ticket.url);
+    requireSafeUrl(ticket.url, allowLoopbackHttp);
     ticket.expiresAt = Instant{std::chrono::milliseconds(truncatedInteger(reply["expires_at"]))};
     if (const auto size = reply.find("byte_size"); size != reply.end() && size->is_number()) {
       ticket.maxDownloadBytes = std::clamp<std::int64_t>(truncatedInteger(*size), 0, maxAttachmentDownloadBytes);
@@ -138,11 +139,12 @@ void SupabaseBackendAttachmentTransfers::invoke(const std::string& action, const
 
 void SupabaseBackendAttachmentTransfers::requestTicket(const std::string& action, const std::string& attachmentId,
                                                        Callback<TicketResult> done) {
-  invoke(action, attachmentId, [done = std::move(done)](Result<json, BackendAttachmentTransferFailure> reply) {
+  invoke(action, attachmentId, [allowLoopbackHttp = allowLoopbackHttp_, done = std::move(done)](
+                                   Result<json, BackendAttachmentTransferFailure> reply) {
     if (!reply) return done(std::unexpected(reply.error()));
     done([&]() -> TicketResult {
       try {
-        return taskAttachmentTicketFromResponse(*reply);
+        return taskAttachmentTicketFromResponse(*reply, allowLoopbackHttp);
       } catch (const BackendAttachmentTransferFailure& failure) {
         return std::unexpected(failure);
       }

@@ -7,13 +7,18 @@
 namespace velmo {
 namespace {
 
+bool isLocalHttpBackend(const BackendTarget& target) {
+  const UrlParts parts = parseUrlParts(target.backendUrl);
+  return parts.scheme == "http" && isLoopbackHost(parts.host);
+}
+
 class SupabaseBackend final : public Backend {
  public:
   SupabaseBackend(const BackendTarget& target, std::shared_ptr<BackendClient> client, const BackendOptions& options,
                   std::shared_ptr<PkceVerifierStore> pkceStorage, std::shared_ptr<ErrorReporter> reporter)
       : auth_({client, target, std::move(pkceStorage), options.httpClient, options.scheduler, reporter,
                options.openUrl, options.clock, options.requestTimeout}),
-        attachmentTransfers_(client),
+        attachmentTransfers_(client, isLocalHttpBackend(target)),
         storageUsage_(client),
         session_(client),
         changeUpload_(client, reporter),

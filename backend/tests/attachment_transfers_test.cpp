@@ -7,9 +7,9 @@ namespace {
 using Reason = BackendAttachmentTransferFailureReason;
 using Ticket = BackendAttachmentTransfers::TicketResult;
 
-Reason ticketFailure(const json& reply) {
+Reason ticketFailure(const json& reply, bool allowLoopbackHttp = false) {
   try {
-    taskAttachmentTicketFromResponse(reply);
+    taskAttachmentTicketFromResponse(reply, allowLoopbackHttp);
   } catch (const BackendAttachmentTransferFailure& failure) {
     return failure.reason();
   }
@@ -28,10 +28,10 @@ TEST(TransferTicketTest, ReadsATicketAndKeepsOnlyTextHeaders) {
   EXPECT_EQ(ticket.expiresAt, Instant{std::chrono::milliseconds(1'700'000'000'123)});
   EXPECT_EQ(ticket.headers, (std::vector<std::pair<std::string, std::string>>{{"content-type", "image/png"}}));
   EXPECT_EQ(ticket.maxDownloadBytes, 1234);
-  EXPECT_EQ(taskAttachmentTicketFromResponse(
-                json{{"method", "GET"}, {"url", "http://127.0.0.1:9/o"}, {"expires_at", 1}, {"byte_size", 1e12}})
-                .maxDownloadBytes,
-            maxAttachmentDownloadBytes);
+  const json local = {{"method", "GET"}, {"url", "http://127.0.0.1:9/o"}, {"expires_at", 1}, {"byte_size", 1e12}};
+  EXPECT_EQ(taskAttachmentTicketFromResponse(local, true).maxDownloadBytes, maxAttachmentDownloadBytes);
+  // Only a local backend may send plain http, and only to this machine.
+  EXPECT_EQ(ticketFailure(local), Reason::malformed);
 }
 
 TEST(TransferTicketTest, MistypedOrUnsafeTicketsAreMalformed) {
@@ -44,7 +44,7 @@ TEST(TransferTicketTest, MistypedOrUnsafeTicketsAreMalformed) {
   for (const json& reply : {with("expires_at", "1"), with("url", 7), with("method", nullptr),
                             with("url", "http://storage.example/o"), with("url", "file:///etc/passwd"),
                             with("url", "http://127.evil.example/o"), with("expires_at", 1e300)}) {
-    EXPECT_EQ(ticketFailure(reply), Reason::malformed) << reply;
+    EXPECT_EQ(ticketFailure(reply, true), Reason::malformed) << reply;
   }
 }
 

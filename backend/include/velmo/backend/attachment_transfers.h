@@ -26,7 +26,7 @@ inline constexpr std::int64_t maxAttachmentDownloadBytes = 25 * 1000 * 1000;
 // A short-lived signed address into the backend's file storage.
 struct BackendAttachmentTransferTicket {
   std::string method;
-  std::string url;  // https (http only for a loopback host)
+  std::string url;  // https (http only to a loopback host of a local backend)
   Instant expiresAt;
   std::vector<std::pair<std::string, std::string>> headers;
   // The most bytes a download through this ticket may bring: the reply's
@@ -75,7 +75,10 @@ class BackendAttachmentTransfers {
 // Over the function "attachment-transfers".
 class SupabaseBackendAttachmentTransfers final : public BackendAttachmentTransfers {
  public:
-  explicit SupabaseBackendAttachmentTransfers(std::shared_ptr<BackendClient> client) : client_(std::move(client)) {}
+  // A backend that itself runs on this machine over http (development and
+  // tests) may hand out http tickets to loopback hosts; any other must be https.
+  SupabaseBackendAttachmentTransfers(std::shared_ptr<BackendClient> client, bool allowLoopbackHttp)
+      : client_(std::move(client)), allowLoopbackHttp_(allowLoopbackHttp) {}
   void requestUploadTicket(const std::string& attachmentId, Callback<TicketResult> done) override;
   void requestDownloadTicket(const std::string& attachmentId, Callback<TicketResult> done) override;
   void confirmUpload(const std::string& attachmentId,
@@ -87,14 +90,17 @@ class SupabaseBackendAttachmentTransfers final : public BackendAttachmentTransfe
   void requestTicket(const std::string& action, const std::string& attachmentId, Callback<TicketResult> done);
 
   std::shared_ptr<BackendClient> client_;
+  bool allowLoopbackHttp_;
 };
 
 // The HTTP request that carries out a ticket: its method, address and
 // headers, and, for a download, the reply capped at the ticket's byte limit.
 HttpRequest transferRequest(const BackendAttachmentTransferTicket& ticket, std::string body = {});
 
-// Reads a ticket reply; throws BackendAttachmentTransferFailure (`malformed`).
-BackendAttachmentTransferTicket taskAttachmentTicketFromResponse(const nlohmann::json& reply);
+// Reads a ticket reply; throws BackendAttachmentTransferFailure (`malformed`),
+// also for an address that is not https (or loopback http, when allowed).
+BackendAttachmentTransferTicket taskAttachmentTicketFromResponse(const nlohmann::json& reply,
+                                                                 bool allowLoopbackHttp = false);
 BackendAttachmentTransferFailure mapTransferError(const std::exception_ptr& error);
 
 struct BackendStorageUsageSnapshot {
