@@ -1,5 +1,7 @@
 #include "auth_client.h"
 
+#include <charconv>
+
 #include "crypto.h"
 #include "text_helpers.h"
 #include "velmo/backend/backend_errors.h"
@@ -113,6 +115,32 @@ std::string serializeAuthSession(const AuthSession& session) {
                 {"user", session.user.raw}};
   if (session.expiresAt) value["expires_at"] = *session.expiresAt;
   return value.dump();
+}
+
+std::string PendingAuthFlow::encode() const {
+  std::string text = verifier;
+  if (passwordRecovery) text += "/PASSWORD_RECOVERY";
+  if (startedAt) text += "@" + std::to_string(*startedAt);
+  return text;
+}
+
+std::optional<PendingAuthFlow> PendingAuthFlow::decode(const std::string& stored) {
+  if (stored.empty()) return std::nullopt;
+  PendingAuthFlow flow;
+  std::string_view text = stored;
+  if (const auto at = text.rfind('@'); at != std::string_view::npos) {
+    std::int64_t seconds = 0;
+    const auto digits = text.substr(at + 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (error == std::errc() && end == digits.data() + digits.size()) flow.startedAt = seconds;
+    text = text.substr(0, at);
+  }
+  if (const auto slash = text.find('/'); slash != std::string_view::npos) {
+    flow.passwordRecovery = text.substr(slash + 1) == "PASSWORD_RECOVERY";
+    text = text.substr(0, slash);
+  }
+  flow.verifier = std::string(text);
+  return flow;
 }
 
 AuthClient::AuthClient(AuthClientOptions options) : options_(std::move(options)) {
@@ -297,7 +325,8 @@ void AuthClient::startPkce(bool passwordRecovery, Callback<Outcome<std::string>>
     return;
   }
   // The recovery mark tells the code exchange which kind of link it finishes.
-  options_.pkceStorage->setItem(verifierKey, passwordRecovery ? verifier + "/PASSWORD_RECOVERY" : verifier);
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(options_.clock().time_since_epoch()).count();
+  options_.pkceStorage->setItem(verifierKey, PendingAuthFlow{verifier, passwordRecovery, now}.encode());
   challenge(pkceCodeChallenge(verifier));
 }
 
@@ -475,16 +504,13 @@ void AuthClient::linkIdentityUrl(const std::string& provider, const std::string&
 void AuthClient::exchangeCodeForSession(const std::string& code, Callback<Outcome<CodeExchangeReply>> done) {
   options_.pkceStorage->getItem(verifierKey, [self = shared_from_this(), code, done = std::move(done)](
                                                  std::optional<std::string> stored) mutable {
-    if (!stored || stored->empty()) {
+    const auto flow = stored ? PendingAuthFlow::decode(*stored) : std::nullopt;
+    if (!flow) {
       return done(errorOf(AuthApiError("PKCE code verifier not found in storage.", "bad_code_verifier", 400)));
     }
-    std::string verifier = *stored;
     std::optional<std::string> redirectType;
-    if (const auto slash = verifier.find('/'); slash != std::string::npos) {
-      redirectType = verifier.substr(slash + 1);
-      verifier.resize(slash);
-    }
-    self->request("POST", "/token?grant_type=pkce", json{{"auth_code", code}, {"code_verifier", verifier}},
+    if (flow->passwordRecovery) redirectType = "PASSWORD_RECOVERY";
+    self->request("POST", "/token?grant_type=pkce", json{{"auth_code", code}, {"code_verifier", flow->verifier}},
                   std::nullopt, [self, redirectType, done = std::move(done)](Outcome<json> reply) {
                     if (!reply) return done(std::unexpected(reply.error()));
                     // A verifier serves one exchange only.

@@ -37,6 +37,19 @@ struct AuthSession {
   AuthUser user;
 };
 
+// What the PKCE verifier store holds for a flow that waits for its link:
+// the verifier, whether the flow is a password recovery, and when it began.
+// Stored as "<verifier>[/PASSWORD_RECOVERY]@<seconds since the epoch>".
+struct PendingAuthFlow {
+  std::string verifier;
+  bool passwordRecovery = false;
+  std::optional<std::int64_t> startedAt;
+
+  std::string encode() const;
+  // None for an empty text.
+  static std::optional<PendingAuthFlow> decode(const std::string& stored);
+};
+
 enum class AuthChangeEvent { initialSession, signedIn, signedOut, tokenRefreshed, userUpdated, passwordRecovery };
 
 struct AuthStateChange {

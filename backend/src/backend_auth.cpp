@@ -100,7 +100,9 @@ Outcome<void> nothingOf(const Outcome<std::string>& url) {
   return {};
 }
 
-bool isRecoveryVerifier(const std::string& stored) { return stored.ends_with("/PASSWORD_RECOVERY"); }
+// How long a flow started here waits for the link of a token form. Sign-in
+// links of the auth service expire within a day.
+constexpr std::chrono::hours linkWaitLimit{24};
 
 const char* formName(const BackendAuthCallback& callback) {
   switch (callback.index()) {
@@ -369,12 +371,15 @@ void SupabaseBackendAuth::acceptCallback(const BackendAuthCallback& callback, Ca
   }
   deps_.pkceStorage->getItem(AuthClient::verifierKey, [this, callback, done = std::move(done)](
                                                           std::optional<std::string> stored) {
-    const bool flowPending = stored && !stored->empty();
-    bool accepted = flowPending;
-    if (flowPending && !std::holds_alternative<BackendAuthorizationCodeCallback>(callback)) {
-      // A token link must finish a flow of its own kind.
+    const auto flow = stored ? PendingAuthFlow::decode(*stored) : std::nullopt;
+    bool accepted = flow.has_value();
+    if (flow && !std::holds_alternative<BackendAuthorizationCodeCallback>(callback)) {
+      // A token link must finish a recent flow of its own kind (a code is
+      // bound to its flow by the verifier the backend checks).
       const bool recoveryLink = typeOf(callback) == BackendAuthCallbackType::recovery;
-      accepted = recoveryLink == isRecoveryVerifier(*stored);
+      const bool recent = flow->startedAt && deps_.clock &&
+                          deps_.clock() - Instant{std::chrono::seconds(*flow->startedAt)} <= linkWaitLimit;
+      accepted = recent && recoveryLink == flow->passwordRecovery;
     }
     if (accepted) return done({});
     if (deps_.reporter) {

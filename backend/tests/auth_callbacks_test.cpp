@@ -1,3 +1,4 @@
+#include "auth_client.h"
 #include "backend_fixture.h"
 
 namespace velmo::testing {
@@ -44,7 +45,7 @@ class AuthCallbackTest : public BackendTest {
       if (found != items.end()) verifier = found->second;
       return found != items.end();
     });
-    return verifier.substr(0, verifier.find('/'));
+    return PendingAuthFlow::decode(verifier).value_or(PendingAuthFlow{}).verifier;
   }
   void expectIgnored(const AuthResult<BackendCallbackResult>& result, const std::string& form) {
     ASSERT_FALSE(result);
@@ -106,6 +107,13 @@ TEST_F(AuthCallbackTest, ATokenHashOfAPendingSignUpMayComeBackWithoutASession) {
   EXPECT_EQ(result->session, std::nullopt);
   EXPECT_EQ(result->email, "new@example.com");
   EXPECT_EQ(server.requestsTo("/auth/v1/verify").at(0).json(), (json{{"type", "signup"}, {"token_hash", "hash-1"}}));
+}
+
+TEST_F(AuthCallbackTest, ATokenLinkMustComeWithinADayOfItsFlow) {
+  startSignUp();
+  now += std::chrono::hours(25);
+  expectIgnored(complete(BackendTokenHashCallback{"hash-1", BackendAuthCallbackType::signup, std::nullopt}),
+                "token_hash");
 }
 
 TEST_F(AuthCallbackTest, AFlowFinishedByItsEmailedCodeNoLongerAwaitsALink) {

@@ -148,7 +148,8 @@ TEST_F(BackendAuthWireTest, SignUpAwaitingConfirmationSendsAPkceChallenge) {
   EXPECT_EQ(sent.query.at("redirect_to"), "velmo://auth/callback");
   EXPECT_EQ(sent.json()["code_challenge_method"], "s256");
   ASSERT_TRUE(secrets->waitUntil([&](const auto& items) { return items.contains(verifierKey()); }));
-  EXPECT_EQ(sent.json()["code_challenge"], pkceCodeChallenge(secrets->items().at(verifierKey())));
+  EXPECT_EQ(sent.json()["code_challenge"],
+            pkceCodeChallenge(PendingAuthFlow::decode(secrets->items().at(verifierKey()))->verifier));
 }
 
 TEST_F(BackendAuthWireTest, AWeakPasswordFromABreachIsCompromised) {
