@@ -1,0 +1,48 @@
+#include "velmo/app_ui/theme.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+namespace velmo {
+
+void ThemeColors::setRecord(const AppColors& colors) {
+  if (colors == colors_) return;
+  colors_ = colors;
+  emit changed();
+}
+
+AppTextStyle AppTextStyle::from(const TextStyleSpec& spec) {
+  AppTextStyle style;
+  style.font.setFamily(QString::fromUtf8(spec.family.data(), static_cast<qsizetype>(spec.family.size())));
+  style.font.setPixelSize(static_cast<int>(spec.size));
+  style.font.setWeight(static_cast<QFont::Weight>(spec.weight));
+  if (spec.letterSpacing) style.font.setLetterSpacing(QFont::AbsoluteSpacing, *spec.letterSpacing);
+  style.lineHeight = spec.lineHeight;
+  return style;
+}
+
+Theme* Theme::instance() {
+  // Never deleted: QML engines and C++ share it for the life of the process.
+  static Theme* theme = new Theme();
+  return theme;
+}
+
+Theme* Theme::create(QQmlEngine*, QJSEngine*) {
+  Theme* theme = instance();
+  QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+  return theme;
+}
+
+AppColors Theme::resolve(const Appearance& appearance) {
+  return appearance.dark ? AppColors::resolveDark(appearance.accent, appearance.darkVariant)
+                         : AppColors::resolveLight(appearance.accent);
+}
+
+void Theme::setAppearance(const Appearance& appearance) {
+  if (appearance == appearance_) return;
+  appearance_ = appearance;
+  colors_.setRecord(resolve(appearance));
+  emit appearanceChanged();
+}
+
+}  // namespace velmo
