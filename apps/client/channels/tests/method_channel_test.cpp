@@ -63,9 +63,9 @@ TEST(StandardCodec, EnvelopesCarryResultsAndErrors) {
 }
 
 TEST(MethodChannel, CallsReachTheHandlerAndAnswersComeBack) {
-  BinaryMessenger messenger;
-  MethodChannel host(messenger, "test/channel");
-  MethodChannel library(messenger, "test/channel");
+  MessengerLink link;
+  MethodChannel host(link.host(), "test/channel");
+  MethodChannel library(link.library(), "test/channel");
   host.setMethodCallHandler([](const MethodCall& call, MethodResult result) {
     if (call.method == "echo") return result.success(call.arguments);
     if (call.method == "fail") return result.error("bad-arguments", "Expected a bool.");
@@ -80,16 +80,21 @@ TEST(MethodChannel, CallsReachTheHandlerAndAnswersComeBack) {
 
   host.setMethodCallHandler({});
   EXPECT_EQ(library.invokeMethodNow("echo", 1), MethodResponse(MethodNotImplemented{}));
+  // Each end hears only the other: a handler on the library's end gets no library calls.
+  library.setMethodCallHandler([](const MethodCall&, MethodResult result) { result.success(true); });
+  EXPECT_EQ(library.invokeMethodNow("echo", 1), MethodResponse(MethodNotImplemented{}));
+  EXPECT_EQ(host.invokeMethodNow("echo", 1), MethodResponse(StandardValue(true)));
 }
 
 TEST(MethodChannel, AResultAnswersOnceAndMayAnswerLater) {
-  BinaryMessenger messenger;
-  MethodChannel channel(messenger, "test/later");
+  MessengerLink link;
+  MethodChannel host(link.host(), "test/later");
+  MethodChannel library(link.library(), "test/later");
   std::optional<MethodResult> kept;
-  channel.setMethodCallHandler([&kept](const MethodCall&, MethodResult result) { kept = std::move(result); });
+  host.setMethodCallHandler([&kept](const MethodCall&, MethodResult result) { kept = std::move(result); });
 
   std::vector<MethodResponse> responses;
-  channel.invokeMethod("wait", {}, [&responses](MethodResponse response) { responses.push_back(response); });
+  library.invokeMethod("wait", {}, [&responses](MethodResponse response) { responses.push_back(response); });
   EXPECT_TRUE(responses.empty());
   kept->success(true);
   kept->success(false);
