@@ -14,6 +14,8 @@ function(velmo_package name)
   add_library(${target} STATIC ${sources} ${headers})
   if(PKG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    # Qt's lower-case `emit`, `signals` and `slots` would clash with our own names.
+    target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
   endif()
   target_include_directories(${target}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include

@@ -8,7 +8,7 @@ namespace velmo {
 void ThemeColors::setRecord(const AppColors& colors) {
   if (colors == colors_) return;
   colors_ = colors;
-  emit changed();
+  Q_EMIT changed();
 }
 
 AppTextStyle AppTextStyle::from(const TextStyleSpec& spec) {
@@ -42,7 +42,7 @@ void Theme::setAppearance(const Appearance& appearance) {
   if (appearance == appearance_) return;
   appearance_ = appearance;
   colors_.setRecord(resolve(appearance));
-  emit appearanceChanged();
+  Q_EMIT appearanceChanged();
 }
 
 }  // namespace velmo

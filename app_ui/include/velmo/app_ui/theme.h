@@ -47,7 +47,7 @@ class Theme : public QObject {
   // The token record of an appearance.
   static AppColors resolve(const Appearance& appearance);
 
- signals:
+ Q_SIGNALS:
   void appearanceChanged();
 
  private:

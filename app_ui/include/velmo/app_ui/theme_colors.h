@@ -165,7 +165,7 @@ class ThemeColors : public QObject {
   QColor menuDarkTextTertiary() const { return toColor(colors_.menuDarkTextTertiary); }
   QColor menuDarkTextDisabled() const { return toColor(colors_.menuDarkTextDisabled); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
