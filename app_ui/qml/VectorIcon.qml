@@ -1,25 +1,27 @@
 import QtQuick
 import Velmo.Ui
 
-// One glyph of the icon font, centred in a square of `size` logical pixels.
-// Set `icon` from Icons.glyph(...) or Icons.catalogGlyph(...).
-Text {
+// One icon in a square of `size` logical pixels. Set `icon` from
+// Icons.glyph(name, weight) or Icons.catalogGlyph(key); the colour defaults to
+// the secondary text tone.
+Item {
     id: root
 
     property var icon
     property real size: 16
+    property color color: Theme.colors.textSecondary
     property string semanticLabel: ""
 
+    implicitWidth: size
+    implicitHeight: size
     width: size
     height: size
-    visible: icon !== undefined && icon.codePoint > 0
-    text: visible ? icon.text : ""
-    font.family: visible ? icon.fontFamily : ""
-    font.pixelSize: size
-    color: Theme.colors.textSecondary
-    horizontalAlignment: Text.AlignHCenter
-    verticalAlignment: Text.AlignVCenter
-    renderType: Text.QtRendering
+
+    IconGlyphPainter {
+        anchors.fill: parent
+        icon: root.icon !== undefined ? root.icon : Icons.glyph("")
+        color: root.color
+    }
 
     Accessible.role: Accessible.Graphic
     Accessible.name: semanticLabel

@@ -59,7 +59,7 @@ IconGlyphRef Icons::glyphFor(int codePoint, int weight) {
   if (codePoint <= 0) return glyph;
   glyph.codePoint = codePoint;
   glyph.family = cutFamily(weight);
-  // Every cut is drawn with the one bundled font (see docs/architecture.md).
+  // The font draws the default cut; IconGlyphPainter draws the weight cuts from outlines.
   glyph.fontFamily = toQString(kLucideFamily);
   const char32_t character = static_cast<char32_t>(codePoint);
   glyph.text = QString::fromUcs4(&character, 1);

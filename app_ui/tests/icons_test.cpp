@@ -4,6 +4,11 @@
 
 #include <set>
 
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "velmo/app_ui/icon_glyph_painter.h"
 #include "velmo/app_ui/icons_singleton.h"
 
 namespace velmo {
@@ -78,6 +83,41 @@ TEST(Icons, GlyphsByNameAndCut) {
   EXPECT_EQ(icons->glyph(QStringLiteral("no-such-icon")).codePoint, 0);
   EXPECT_EQ(icons->catalogGlyph(QStringLiteral("unknown")).codePoint, 57606);
   EXPECT_EQ(icons->search(QStringLiteral("done")).size(), 3);
+}
+
+// Pixels an icon's outline covers at 48 px in one cut.
+int inkOf(const QString& name, const QString& family) {
+  QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  QSvgRenderer(lucideIconSvg(Icons::codePointOf(name), iconStrokeWidth(family), Qt::black))
+      .render(&painter, QRectF(0, 0, 48, 48));
+  painter.end();
+  int ink = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) ink += qAlpha(image.pixel(x, y)) > 127;
+  }
+  return ink;
+}
+
+TEST(IconCuts, WeightCutsStrokeTheOutlineThinnerOrHeavier) {
+  EXPECT_DOUBLE_EQ(iconStrokeWidth(QStringLiteral("Lucide")), 2.0);
+  EXPECT_DOUBLE_EQ(iconStrokeWidth(QStringLiteral("Lucide200")), 1.0);
+  EXPECT_DOUBLE_EQ(iconStrokeWidth(QStringLiteral("Lucide300")), 1.5);
+  EXPECT_DOUBLE_EQ(iconStrokeWidth(QStringLiteral("Lucide600")), 3.0);
+  EXPECT_TRUE(lucideIconSvg(0, 2, Qt::black).isEmpty());
+
+  // "minus" is one horizontal line 14 units long: its ink grows with the stroke.
+  const int thin = inkOf(QStringLiteral("minus"), QStringLiteral("Lucide200"));
+  const int regular = inkOf(QStringLiteral("minus"), QStringLiteral("Lucide400"));
+  const int heavy = inkOf(QStringLiteral("minus"), QStringLiteral("Lucide600"));
+  EXPECT_GT(thin, 40);
+  EXPECT_LT(thin, regular);
+  EXPECT_LT(regular, heavy);
+  // Every catalog icon has an outline to draw its cuts from.
+  for (const auto& entry : iconCatalog()) {
+    EXPECT_FALSE(lucideIconSvg(static_cast<int>(entry.icon.codePoint), 1, Qt::black).isEmpty()) << entry.key;
+  }
 }
 
 }  // namespace

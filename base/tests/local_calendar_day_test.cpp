@@ -40,7 +40,7 @@ TEST(LocalCalendarDayTest, KeepsTheLocalDayOfTheInstant) {
 
 // A day service whose clock is the scheduler's own time, from a start instant.
 struct DayFixture {
-  explicit DayFixture(Instant start) : start(start), day([this] { return now(); }, scheduler) {}
+  explicit DayFixture(Instant from) : start(from), day([this] { return now(); }, scheduler) {}
   Instant now() const { return start + scheduler.elapsed(); }
 
   Instant start;

@@ -13,7 +13,7 @@ namespace {
 // A store that counts writes and can be told to fail the next ones.
 class ScriptedStorage final : public AppPreferencesStorage {
  public:
-  explicit ScriptedStorage(std::optional<std::string> stored = std::nullopt) : stored(std::move(stored)) {}
+  explicit ScriptedStorage(std::optional<std::string> initial = std::nullopt) : stored(std::move(initial)) {}
   std::optional<std::string> read(std::string_view) override {
     if (failRead) throw std::runtime_error("store unavailable");
     return stored;
