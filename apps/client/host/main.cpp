@@ -8,6 +8,7 @@
 #include <string>
 
 #include "velmo/host/app_library.h"
+#include "velmo/host/display_check.h"
 #include "velmo/host/main_window.h"
 
 namespace {
@@ -33,15 +34,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// A window needs an X11 or Wayland session, or a platform chosen explicitly.
-bool hasDisplay() {
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,8 +46,8 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (!hasDisplay()) {
-    std::cout << "velmo: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset).\n";
+  if (!velmo::displayAvailable(velmo::processEnvironment())) {
+    std::cout << "velmo: no display to open the window on (no X11 or Wayland session found).\n";
     return 0;
   }
 
