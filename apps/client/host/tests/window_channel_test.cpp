@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "velmo/host/main_window.h"
@@ -88,10 +89,40 @@ TEST(WindowChannel, TheFirstResizeWhileZoomedAnnouncesTheZoomFirst) {
   EXPECT_EQ(std::ranges::count(f.events, "onWindowRestored"), 1);
 }
 
-TEST(WindowChannel, MinimisingSendsOnlyItsOwnEvent) {
+TEST(WindowChannel, CommandsActOnTheWindowAndReplyNull) {
   WindowFixture f;
+  EXPECT_EQ(f.call("toggleMaximize"), kNull);
+  EXPECT_TRUE(f.window->isZoomed());
+  EXPECT_EQ(f.call("toggleMaximize"), kNull);
+  EXPECT_FALSE(f.window->isZoomed());
+
+  EXPECT_EQ(f.call("center"), kNull);
+  const QRect area = f.window->screen()->availableGeometry();
+  EXPECT_LE(std::abs(f.window->frameGeometry().center().x() - area.center().x()), 1);
+
+  EXPECT_EQ(f.call("toggleFullscreen"), kNull);
+  EXPECT_EQ(f.call("isFullscreen"), MethodResponse(StandardValue(true)));
+  EXPECT_EQ(f.call("toggleFullscreen"), kNull);
+  EXPECT_EQ(f.call("isFullscreen"), MethodResponse(StandardValue(false)));
+
+  EXPECT_EQ(f.call("startDragging"), kNull);  // no button held: nothing happens
+  EXPECT_EQ(f.call("show"), kNull);
+  EXPECT_EQ(f.call("close"), kNull);
+  EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(WindowChannel, MinimisingSendsOnlyItsOwnEventAndComingBackResizes) {
+  WindowFixture f;
+  f.call("maximize");
+  f.events.clear();
   f.call("minimize");
   EXPECT_EQ(f.events, std::vector<std::string>{"onWindowMinimized"});
+  // Back to the zoomed window: its zoom was announced already.
+  f.events.clear();
+  f.window->showMaximized();
+  WindowFixture::settle();
+  EXPECT_EQ(std::ranges::count(f.events, "onWindowMaximized"), 0);
+  EXPECT_GE(std::ranges::count(f.events, "onWindowResized"), 1);
 }
 
 TEST(WindowChannel, AGoneWindowAnswersNothing) {
