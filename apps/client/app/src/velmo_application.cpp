@@ -33,6 +33,17 @@ int countEntities(LocalDatabase& database, const char* type) {
   return static_cast<int>(rows.at(0).integer("n"));
 }
 
+// The preferences file; in memory for this run when there is no config directory.
+std::unique_ptr<AppPreferencesRepository> loadPreferences() {
+  std::filesystem::path directory;
+  try {
+    directory = FilePreferencesStorage::defaultDirectory();
+  } catch (const std::exception&) {
+    return AppPreferencesRepository::inMemory();
+  }
+  return AppPreferencesRepository::load(std::make_unique<FilePreferencesStorage>(directory));
+}
+
 bool systemPrefersDark() {
   // Qt 6.4 has no colour-scheme hint: a dark window colour means a dark desktop theme.
   return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
@@ -48,8 +59,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
       osFirstWeekday_(firstWeekdayAdapter_) {
   (void)defaultBuildChannel();  // an unknown compiled channel stops start-up here
   registerAppFonts();
-  preferences_ = AppPreferencesRepository::load(
-      std::make_unique<FilePreferencesStorage>(FilePreferencesStorage::defaultDirectory()));
+  preferences_ = loadPreferences();
   preferencesController_ = std::make_unique<AppPreferencesController>(*preferences_);
   openDatabase(options);
 
@@ -57,7 +67,8 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
   preferencesSubscription_ =
       preferencesController_->changes().subscribe([this](const AppPreferences& p) { applyAppearance(p); });
   osFirstWeekday_.refresh();
-  resumeConnection_ = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState s) {
+  // Tied to a member: if start-up fails below, the connection goes with it.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &scheduler_, [this](Qt::ApplicationState s) {
     if (s != Qt::ApplicationActive) return;
     calendarDay_.onResumed();
     osFirstWeekday_.refresh();
@@ -69,7 +80,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
 }
 
 VelmoApplication::~VelmoApplication() {
-  QObject::disconnect(resumeConnection_);
+  QObject::disconnect(qApp, nullptr, &scheduler_, nullptr);
   windowConfiguration_.reset();  // writes a pending window change
   content_.reset();
   engine_.reset();

@@ -55,7 +55,6 @@ class VelmoApplication {
   std::unique_ptr<QQuickItem> content_;
   std::unique_ptr<DesktopWindowConfiguration> windowConfiguration_;
   Subscription preferencesSubscription_;
-  QMetaObject::Connection resumeConnection_;
 };
 
 }  // namespace velmo
