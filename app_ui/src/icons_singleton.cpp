@@ -7,7 +7,7 @@
 #include <QJsonObject>
 
 #include "velmo/app_ui/icons.h"
-#include "velmo/app_ui/theme.h"
+#include "velmo/app_ui/theme_colors.h"
 
 namespace velmo {
 namespace {
@@ -85,10 +85,10 @@ QString Icons::label(const QString& key) const {
   return entry ? QString::fromStdString(entry->label()) : QString();
 }
 
-QColor Icons::swatchColor(const QString& name) const {
+QColor Icons::swatchColor(const QString& name, bool dark) const {
   const auto swatch = iconSwatchFromName(name.toStdString());
   if (!swatch) return {};
-  return ThemeColors::toColor(iconSwatchColor(*swatch, Theme::instance()->dark()));
+  return ThemeColors::toColor(iconSwatchColor(*swatch, dark));
 }
 
 }  // namespace velmo

@@ -61,6 +61,8 @@ Item {
             compare(Icons.catalogGlyph("nope").codePoint, 57606)
             compare(Icons.label("layout-grid"), "Layout grid")
             compare(Icons.glyph("minus", 200).family, "Lucide200")
+            compare(Icons.swatchColor("red", false), Qt.color("#c0564f"))
+            compare(Icons.swatchColor("red", true), Qt.color("#d2756e"))
         }
 
         function ink(image, x0) {

@@ -37,7 +37,8 @@ class IconGlyphRef {
 //   Icons.catalogGlyph(key)            a catalog icon, "list" for an unknown key
 //   Icons.search(query)                catalog keys, best match first
 //   Icons.label(key)                   "Layout grid" for "layout-grid"
-//   Icons.swatchColor(name)            an icon tint in the current theme
+//   Icons.swatchColor(name, Theme.dark) an icon tint in a brightness (passing
+//                                      Theme.dark keeps a binding following it)
 // VectorIcon.qml draws a glyph.
 class Icons : public QObject {
   Q_OBJECT
@@ -51,7 +52,7 @@ class Icons : public QObject {
   Q_INVOKABLE velmo::IconGlyphRef catalogGlyph(const QString& key) const;
   Q_INVOKABLE QStringList search(const QString& query) const;
   Q_INVOKABLE QString label(const QString& key) const;
-  Q_INVOKABLE QColor swatchColor(const QString& name) const;
+  Q_INVOKABLE QColor swatchColor(const QString& name, bool dark) const;
 
   // The Lucide code point of an icon name, 0 when the font has no such icon.
   static int codePointOf(const QString& name);
