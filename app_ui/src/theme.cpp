@@ -38,11 +38,32 @@ AppColors Theme::resolve(const Appearance& appearance) {
                          : AppColors::resolveLight(appearance.accent);
 }
 
+Theme::Theme() {
+  transition_.setStartValue(0.0);
+  transition_.setEndValue(1.0);
+  transition_.setEasingCurve(QEasingCurve::InOutQuad);
+  connect(&transition_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    colors_.setRecord(transitionFrom_.lerp(transitionTo_, value.toDouble()));
+  });
+}
+
 void Theme::setAppearance(const Appearance& appearance) {
-  if (appearance == appearance_) return;
+  transition_.stop();
+  const bool changed = appearance != appearance_;
   appearance_ = appearance;
   colors_.setRecord(resolve(appearance));
+  if (changed) Q_EMIT appearanceChanged();
+}
+
+void Theme::transitionTo(const Appearance& appearance, std::chrono::milliseconds duration) {
+  if (appearance == appearance_) return;
+  transition_.stop();
+  appearance_ = appearance;
+  transitionFrom_ = colors_.record();
+  transitionTo_ = resolve(appearance);
   Q_EMIT appearanceChanged();
+  transition_.setDuration(static_cast<int>(duration.count()));
+  transition_.start();
 }
 
 }  // namespace velmo

@@ -52,5 +52,25 @@ TEST(Theme, SwitchingTheAppearanceRepaintsEveryToken) {
   EXPECT_EQ(theme->text()->labelText().font.weight(), QFont::Medium);
 }
 
+TEST(Theme, ATransitionInterpolatesEveryTokenToTheNewAppearance) {
+  Theme* theme = Theme::instance();
+  theme->setAppearance({});
+  const Theme::Appearance dark{.dark = true};
+  theme->transitionTo(dark);
+  EXPECT_TRUE(theme->dark());
+  theme->transition().setCurrentTime(100);  // halfway, and the easing is symmetric
+  const AppColors halfway = AppColors::lightConstant().lerp(AppColors::darkConstant(), 0.5);
+  EXPECT_EQ(theme->colors()->record(), halfway);
+  theme->transition().setCurrentTime(200);
+  EXPECT_EQ(theme->colors()->record(), AppColors::darkConstant());
+
+  // Switching at once stops a running transition where it is.
+  theme->transitionTo({});
+  theme->setAppearance(dark);
+  EXPECT_EQ(theme->transition().state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(theme->colors()->record(), AppColors::darkConstant());
+  theme->setAppearance({});
+}
+
 }  // namespace
 }  // namespace velmo

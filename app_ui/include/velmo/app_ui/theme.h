@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantAnimation>
+#include <chrono>
 #include <QtQml/qqmlregistration.h>
 
 #include "velmo/app_ui/app_colors.h"
@@ -42,7 +44,14 @@ class Theme : public QObject {
   bool dark() const { return appearance_.dark; }
   const Appearance& appearance() const { return appearance_; }
 
+  // Switches at once (start-up).
   void setAppearance(const Appearance& appearance);
+  // Moves every colour token from its current value to the new appearance's
+  // over the duration (AppColors::lerp), as a change made in the settings does.
+  void transitionTo(const Appearance& appearance,
+                    std::chrono::milliseconds duration = std::chrono::milliseconds(200));
+  // The running transition, for tests that step it.
+  QVariantAnimation& transition() { return transition_; }
 
   // The token record of an appearance.
   static AppColors resolve(const Appearance& appearance);
@@ -51,11 +60,14 @@ class Theme : public QObject {
   void appearanceChanged();
 
  private:
-  Theme() = default;
+  Theme();
 
   Appearance appearance_;
   ThemeColors colors_;
   ThemeTypography text_;
+  QVariantAnimation transition_;
+  AppColors transitionFrom_ = AppColors::lightConstant();
+  AppColors transitionTo_ = AppColors::lightConstant();
 };
 
 }  // namespace velmo

@@ -49,6 +49,12 @@ bool systemPrefersDark() {
   return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
+Theme::Appearance appearanceOf(const AppPreferences& preferences) {
+  const bool dark = preferences.themePreference == AppThemePreference::dark ||
+                    (preferences.themePreference == AppThemePreference::system && systemPrefersDark());
+  return {dark, preferences.accentColor, preferences.darkThemeVariant};
+}
+
 }  // namespace
 
 VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& window, const Options& options)
@@ -63,9 +69,10 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
   preferencesController_ = std::make_unique<AppPreferencesController>(*preferences_);
   openDatabase(options);
 
-  applyAppearance(preferences_->initial());
-  preferencesSubscription_ =
-      preferencesController_->changes().subscribe([this](const AppPreferences& p) { applyAppearance(p); });
+  Theme::instance()->setAppearance(appearanceOf(preferences_->initial()));
+  preferencesSubscription_ = preferencesController_->changes().subscribe([](const AppPreferences& p) {
+    Theme::instance()->transitionTo(appearanceOf(p));
+  });
   osFirstWeekday_.refresh();
   // Tied to a member: if start-up fails below, the connection goes with it.
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &scheduler_, [this](Qt::ApplicationState s) {
@@ -103,12 +110,6 @@ void VelmoApplication::openDatabase(const Options& options) {
             << "Schema version: " << version << "\n"
             << "Tables: " << countEntities(*database_, "table") << "\n"
             << "Indexes: " << countEntities(*database_, "index") << std::endl;
-}
-
-void VelmoApplication::applyAppearance(const AppPreferences& preferences) {
-  const bool dark = preferences.themePreference == AppThemePreference::dark ||
-                    (preferences.themePreference == AppThemePreference::system && systemPrefersDark());
-  Theme::instance()->setAppearance({dark, preferences.accentColor, preferences.darkThemeVariant});
 }
 
 void VelmoApplication::buildWindowContent(QQuickWindow& window) {

@@ -39,7 +39,6 @@ class VelmoApplication {
  private:
   void openDatabase(const Options& options);
   void buildWindowContent(QQuickWindow& window);
-  void applyAppearance(const AppPreferences& preferences);
 
   AppRelease release_;
   QtScheduler scheduler_;
