@@ -3,13 +3,16 @@ import Velmo.Core
 
 // The app-drawn title bar over the whole window: the content first, then two
 // drag areas along the top edge (leaving a gap for the sidebar toggle), then
-// the title-bar accessory slot, which lies above the strip.
+// the title-bar accessory slot, which lies above the strip. Last, `overlay`:
+// an empty layer over everything where menus and popovers opened from the
+// accessory (or anything below) appear; it takes no input itself.
 Item {
     id: chrome
 
     required property WindowChromeController controller
     default property alias content: contentLayer.data
     property alias accessory: accessorySlot.data
+    readonly property alias overlay: overlayHost
 
     Item {
         id: contentLayer
@@ -42,5 +45,10 @@ Item {
         y: 0
         width: childrenRect.width
         height: chrome.controller.accessoryHeight
+    }
+
+    Item {
+        id: overlayHost
+        anchors.fill: parent
     }
 }

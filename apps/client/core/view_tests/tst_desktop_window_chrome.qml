@@ -70,6 +70,14 @@ Item {
             compare(accessory.height, 33)
         }
 
+        function test_theOverlayLiesOverEverythingAndLetsClicksThrough() {
+            compare(chrome.children[chrome.children.length - 1], chrome.overlay)
+            compare(chrome.overlay.width, root.width)
+            mousePress(root, 500, 40)
+            mouseRelease(root, 500, 40)
+            compare(content.presses, 1)
+        }
+
         function test_theAccessoryLiesAboveTheStrip() {
             mouseClick(root, 120, 16)
             compare(accessory.clicks, 1)
