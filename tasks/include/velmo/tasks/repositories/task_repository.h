@@ -13,6 +13,7 @@
 #include "velmo/local_db/local_database.h"
 #include "velmo/local_db/sql_expression.h"
 #include "velmo/tasks/domain/reminder_rules.h"
+#include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/sidebar.h"
 #include "velmo/tasks/models/task.h"
@@ -25,6 +26,8 @@
 #include "velmo/tasks/requests/task_sync_requests.h"
 
 namespace velmo {
+
+class FinishedTaskSearch;
 
 // Reads, live lists and writes of the open account's tasks. Reads and watches
 // run at once; every write runs as one job of the database's write queue, in
@@ -71,6 +74,14 @@ class TaskRepository {
   // Moves the stored reminder on by 10, 30 or 60 minutes.
   virtual Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
                                                                       const std::string& taskId) = 0;
+
+  // The Logbook: completed occurrences of repeating tasks handled in [from,
+  // to), newest first, optionally those whose task title holds the search.
+  virtual Observable<std::vector<CompletedTaskCycle>> watchCompletedTaskCycles(
+      Instant from, std::optional<std::string> searchText, Instant to) = 0;
+  // The earliest finish of a task (of the status, else either) or, unless
+  // canceled is asked, of a completed occurrence; none without any.
+  virtual Observable<std::optional<Instant>> watchOldestFinishedAt(std::optional<TaskStatus> status) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -179,6 +190,15 @@ class TaskRepositoryImpl final : public TaskRepository {
   // One candidate per task, in order; at most two title queries.
   std::vector<ReminderCandidate> withReminderHomeName(std::vector<Task> tasks);
 
+  // --- Logbook ---------------------------------------------------------------
+
+  Observable<std::vector<CompletedTaskCycle>> watchCompletedTaskCycles(Instant from,
+                                                                      std::optional<std::string> searchText,
+                                                                      Instant to) override;
+  Observable<std::optional<Instant>> watchOldestFinishedAt(std::optional<TaskStatus> status) override;
+  // The finished-task search, made on first use and kept.
+  FinishedTaskSearch& finishedTaskSearch();
+
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
 
@@ -216,6 +236,7 @@ class TaskRepositoryImpl final : public TaskRepository {
   RepositoryClocks clocks_;
   std::shared_ptr<SerializedWriteQueue> queue_;
   std::int64_t lastSortKey_ = 0;
+  std::shared_ptr<FinishedTaskSearch> search_;
 };
 
 std::unique_ptr<TaskRepositoryImpl> createLocalTaskRepository(LocalDatabase& database, LocalTaskScope scope,
