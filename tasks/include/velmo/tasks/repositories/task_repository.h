@@ -182,6 +182,17 @@ class TaskRepositoryImpl final : public TaskRepository {
   // Sets exactly the twelve cycle columns and updated_at.
   static TasksCompanion taskCycleCompanion(const TaskCycleTaskValues& values, const std::string& updatedAt);
 
+  // --- Undo of status writes --------------------------------------------------
+
+  // Writes the receipt's before finishes and cycles back unless one of its
+  // rows changed since (then nothing is written: stale). Restored carries the
+  // receipt of the restore, which redoes the undo.
+  Result<UndoRestore<TaskStatusReceipt>, TaskFailure> restoreTaskStatuses(const TaskStatusReceipt& receipt);
+  // The same inside a running write.
+  UndoRestore<TaskStatusReceipt> restoreTaskStatusesInWrite(const TaskStatusReceipt& receipt);
+  // Puts one checked cycle back to its before state.
+  TaskCycleReceipt restoreCycle(const TaskCycleReceipt& cycle);
+
   // --- Reminders -------------------------------------------------------------
 
   Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() override;
