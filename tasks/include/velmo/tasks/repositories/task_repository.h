@@ -24,6 +24,7 @@
 #include "velmo/tasks/repositories/task_list.h"
 #include "velmo/tasks/repositories/undo_restore.h"
 #include "velmo/tasks/requests/task_sync_requests.h"
+#include "velmo/tasks/requests/task_update_requests.h"
 
 namespace velmo {
 
@@ -82,6 +83,10 @@ class TaskRepository {
   // The earliest finish of a task (of the status, else either) or, unless
   // canceled is asked, of a completed occurrence; none without any.
   virtual Observable<std::optional<Instant>> watchOldestFinishedAt(std::optional<TaskStatus> status) = 0;
+
+  // The editor's save: title, notes, when, deadline, reminder, repeat, tags,
+  // checklist, attachments and optionally a new home, as one undoable write.
+  virtual Result<TaskFieldsReceipt, TaskFailure> updateTaskDetails(const TaskDetailUpdateRequest& request) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -209,6 +214,23 @@ class TaskRepositoryImpl final : public TaskRepository {
   Observable<std::optional<Instant>> watchOldestFinishedAt(std::optional<TaskStatus> status) override;
   // The finished-task search, made on first use and kept.
   FinishedTaskSearch& finishedTaskSearch();
+
+  // --- Detail update ---------------------------------------------------------
+
+  Result<TaskFieldsReceipt, TaskFailure> updateTaskDetails(const TaskDetailUpdateRequest& request) override;
+  // The body of the detail update, inside a running write.
+  void persistTaskDetailUpdate(const TaskDetailUpdateRequest& request, const TaskRow& row);
+  void persistRecurrenceUpdate(const std::string& nowText, const TaskFieldPatch<TaskRecurrenceRule>& patch,
+                               const TaskRow& row);
+  // Inbox, area, project or no home; lists are no homes and write nothing.
+  void persistDestinationHomeUpdate(const TaskMovementDestination& destination, const std::string& nowText,
+                                    const std::string& taskId, const OptionalTaskWhen& when);
+  // The destination's area, project or section must be active and not in
+  // Recently Deleted; TaskNotFoundFailure otherwise.
+  void validateMovementDestination(const TaskMovementDestination& destination);
+  // A task of the rule dated on a day whose occurrence was handled could never
+  // be completed: such a write is refused with a validation failure.
+  void refuseHandledOccurrenceDay(const std::optional<std::string>& ruleId, CalendarDay day);
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
