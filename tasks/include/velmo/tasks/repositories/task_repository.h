@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "velmo/base/observable.h"
@@ -17,12 +18,15 @@
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/sidebar.h"
 #include "velmo/tasks/models/task.h"
+#include "velmo/tasks/receipts/task_create_receipt.h"
 #include "velmo/tasks/receipts/task_fields_receipt.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/task_list.h"
 #include "velmo/tasks/repositories/undo_restore.h"
+#include "velmo/tasks/domain/system_task_list_query.h"
+#include "velmo/tasks/requests/task_create_request.h"
 #include "velmo/tasks/requests/task_sync_requests.h"
 #include "velmo/tasks/requests/task_update_requests.h"
 
@@ -249,6 +253,78 @@ class TaskRepositoryImpl final : public TaskRepository {
   // type and creation time), inserted otherwise. Throws StateError for a rule
   // without id.
   void upsertRecurrenceRule(const TaskRecurrenceRule& rule, const std::string& timestamp);
+
+  // --- Reorders and a project's layout -------------------------------------
+  // `order` is the list's complete new order, top first; `movedIds` the tasks
+  // the user dragged. Keys change for as few rows as the order allows; the
+  // receipt covers the ordered tasks and undoes through restoreTaskFields.
+
+  Result<TaskFieldsReceipt, TaskFailure> reorderInboxTasks(const std::vector<std::string>& movedIds,
+                                                           const std::vector<std::string>& order);
+  // Every ordered task must be in the area.
+  Result<TaskFieldsReceipt, TaskFailure> reorderAreaTasks(const std::string& areaId,
+                                                          const std::vector<std::string>& movedIds,
+                                                          const std::vector<std::string>& order);
+  // Today, Tomorrow, Anytime and Someday; the lists ordered by date refuse at
+  // once, without queueing.
+  Result<TaskFieldsReceipt, TaskFailure> reorderSystemTaskListTasks(SystemTaskListId list,
+                                                                    const std::vector<std::string>& movedIds,
+                                                                    const std::vector<std::string>& order);
+  // Today's order, with the new whens of tasks dragged into another part of the day.
+  Result<TaskFieldsReceipt, TaskFailure> reorderTodayTasks(const std::vector<std::string>& movedIds,
+                                                           const std::vector<std::string>& order,
+                                                           const std::map<std::string, OptionalTaskWhen>& whenByTaskId);
+  // The project's visible tasks in their new order and new sections.
+  Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request);
+
+  // Plans and writes the keys of `order` in the column inside the running
+  // transaction. A task missing from the scope, or outside the given project
+  // or area, fails with TaskNotFoundFailure("task", id).
+  void persistSortKeysInTransaction(TaskOrderColumn column, const std::unordered_set<std::string>& movedIds,
+                                    const std::string& timestamp, const std::vector<std::string>& order,
+                                    const std::optional<std::string>& projectId = std::nullopt,
+                                    const std::optional<std::string>& areaId = std::nullopt);
+
+  // --- Creation -------------------------------------------------------------
+  // One write makes the tasks with their rule, tags (by name), checklist and
+  // attachments, and places them: a single task without an anchor keeps its
+  // fresh keys (top of its lists); otherwise the batch goes below the anchor,
+  // or to the bottom of the list when there is none (in a project the anchor
+  // must be listed). All placements of a batch must be equal.
+
+  Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request);
+  // An empty list answers the empty receipt without queueing.
+  Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(const std::vector<TaskRepositoryCreateRequest>& requests);
+  // The same inside a running write; answers the receipt's tasks.
+  std::vector<Task> createTasksInWrite(const std::vector<TaskRepositoryCreateRequest>& requests);
+
+  // --- Moving tasks to Recently Deleted --------------------------------------
+  // One new trash group per call, repeats removed; a task already in Recently
+  // Deleted moves into the new group. Any unknown id fails the whole write
+  // with TaskNotFoundFailure("task", id). No ids: the empty receipt at once.
+  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids);
+  // The same inside a running write, for distinct ids.
+  TrashGroupReceipt deleteTasksInWrite(const std::vector<std::string>& ids);
+
+  // --- Duplication -----------------------------------------------------------
+  // A new active copy directly below the source in its home list (and in
+  // Today when the source stands there): title, notes, tags, when, deadline,
+  // home and checklist; no rule, reminder, attachments or history.
+  Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId);
+
+ private:
+  struct PreparedTaskCreate;
+  class TagNameCache;
+  TaskCreateReceipt createTasks(const std::vector<TaskRepositoryCreateRequest>& requests);
+  std::vector<PreparedTaskCreate> prepareTaskCreates(const std::vector<TaskRepositoryCreateRequest>& requests);
+  void validateTaskCreatePlacements(const std::vector<PreparedTaskCreate>& prepared);
+  void insertPreparedTask(const PreparedTaskCreate& task, const std::string& timestamp, TagNameCache& tags);
+  void persistTaskCreateBatchOrder(const std::vector<PreparedTaskCreate>& prepared, const std::string& timestamp);
+  // The ids of a placement's list in display order, the given ids left out.
+  std::vector<std::string> placementListIds(const TaskCreatePlacement& placement,
+                                            const std::unordered_set<std::string>& leftOut);
+  // Puts a copy directly below its source in Today's order.
+  void persistTodayInsertionOrder(const std::string& copyId, const std::string& sourceId);
 
  private:
   // The steps of a field restore, after every check has passed.
