@@ -15,7 +15,7 @@ bool isLocalHttpBackend(const BackendTarget& target) {
 class SupabaseBackend final : public Backend {
  public:
   SupabaseBackend(const BackendTarget& target, std::shared_ptr<BackendClient> client, const BackendOptions& options,
-                  std::shared_ptr<PkceVerifierStore> pkceStorage, std::shared_ptr<ErrorReporter> reporter)
+                  std::shared_ptr<PkceVerifierStore> pkceStorage, std::shared_ptr<ErrorReportSink> reporter)
       : auth_({client, target, std::move(pkceStorage), options.httpClient, options.scheduler, reporter,
                options.openUrl, options.clock, options.requestTimeout}),
         attachmentTransfers_(client, isLocalHttpBackend(target)),

@@ -167,7 +167,7 @@ ChangeUploadResult refusedPositions(const json& reply, std::size_t count) {
 }
 
 SupabaseBackendChangeUpload::SupabaseBackendChangeUpload(std::shared_ptr<BackendClient> client,
-                                                         std::shared_ptr<ErrorReporter> reporter)
+                                                         std::shared_ptr<ErrorReportSink> reporter)
     : client_(std::move(client)), reporter_(std::move(reporter)) {}
 
 void SupabaseBackendChangeUpload::apply(std::vector<BackendChangeUploadEntry> entries,

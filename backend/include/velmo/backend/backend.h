@@ -36,7 +36,7 @@ struct BackendOptions {
   // The secure store; none means the desktop's Secret Service.
   std::shared_ptr<SecretStore> secretStore;
   // Refused change batches and ignored sign-in links go here; none means the log.
-  std::shared_ptr<ErrorReporter> reporter;
+  std::shared_ptr<ErrorReportSink> reporter;
   BackendLog log = standardErrorLog();
   UrlOpener openUrl = desktopUrlOpener();
   std::chrono::milliseconds requestTimeout{30'000};

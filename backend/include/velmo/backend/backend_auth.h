@@ -18,7 +18,7 @@
 namespace velmo {
 
 class BackendClient;
-class ErrorReporter;
+class ErrorReportSink;
 class HttpClient;
 class PkceVerifierStore;
 class Scheduler;
@@ -171,7 +171,7 @@ class SupabaseBackendAuth {
     std::shared_ptr<PkceVerifierStore> pkceStorage;
     std::shared_ptr<HttpClient> httpClient;
     Scheduler* scheduler = nullptr;
-    std::shared_ptr<ErrorReporter> reporter;
+    std::shared_ptr<ErrorReportSink> reporter;
     UrlOpener openUrl;
     UtcClock clock;
     std::chrono::milliseconds requestTimeout{30'000};

@@ -16,7 +16,7 @@
 namespace velmo {
 
 class BackendClient;
-class ErrorReporter;
+class ErrorReportSink;
 
 // `del` is the delete operation (a row was removed).
 enum class BackendChangeUploadOperation { put, patch, del };
@@ -68,12 +68,12 @@ class BackendChangeUpload {
 // The batch procedure of the hosted backend, in the schema "api".
 class SupabaseBackendChangeUpload final : public BackendChangeUpload {
  public:
-  SupabaseBackendChangeUpload(std::shared_ptr<BackendClient> client, std::shared_ptr<ErrorReporter> reporter);
+  SupabaseBackendChangeUpload(std::shared_ptr<BackendClient> client, std::shared_ptr<ErrorReportSink> reporter);
   void apply(std::vector<BackendChangeUploadEntry> entries, Callback<ChangeUploadResult> done) override;
 
  private:
   std::shared_ptr<BackendClient> client_;
-  std::shared_ptr<ErrorReporter> reporter_;
+  std::shared_ptr<ErrorReportSink> reporter_;
 };
 
 // Which failure an error of the call is. A failure stays as it is.

@@ -21,14 +21,14 @@ struct ErrorReport {
 
 // Where the backend adapters send what the user should never lose silently
 // (a refused change batch, an ignored sign-in link).
-class ErrorReporter {
+class ErrorReportSink {
  public:
-  virtual ~ErrorReporter() = default;
+  virtual ~ErrorReportSink() = default;
   virtual void report(ErrorReport report) = 0;
 };
 
 // Keeps every report; tests read them back, and start-up may forward them.
-class RecordingErrorReporter final : public ErrorReporter {
+class RecordingErrorReporter final : public ErrorReportSink {
  public:
   void report(ErrorReport report) override;
   std::vector<ErrorReport> reports() const;
@@ -39,7 +39,7 @@ class RecordingErrorReporter final : public ErrorReporter {
 };
 
 // Writes each report as one line to standard error under "velmo.error".
-class LogErrorReporter final : public ErrorReporter {
+class LogErrorReporter final : public ErrorReportSink {
  public:
   void report(ErrorReport report) override;
 };
