@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "repositories/insert_or_ignore.h"
+#include "repositories/task_failure_events.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/views/task_view_storage.h"
@@ -84,10 +85,6 @@ class ViewStateBuilder {
   std::string allId_;
   std::map<std::string, std::pair<TaskView, TaskViewConfig>> cache_;
 };
-
-std::exception_ptr asTaskFailure(std::exception_ptr error) {
-  return std::make_exception_ptr(TaskFailureException(mapTaskError(error)));
-}
 
 }  // namespace
 
