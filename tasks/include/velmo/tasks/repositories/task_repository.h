@@ -20,6 +20,7 @@
 #include "velmo/tasks/repositories/repository_clocks.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/task_list.h"
+#include "velmo/tasks/repositories/undo_restore.h"
 #include "velmo/tasks/requests/task_sync_requests.h"
 
 namespace velmo {
@@ -123,6 +124,32 @@ class TaskRepositoryImpl final : public TaskRepository {
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
+
+  // --- Undo of field writes ------------------------------------------------
+
+  // Writes the receipt's before values back unless one of its rows changed
+  // since in a field the receipt changed (then nothing is written: stale).
+  // Restored carries the receipt of the restore, which redoes the undo.
+  Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt);
+  // The same inside a running write; inside another restore a stale answer
+  // stales the enclosing restore too.
+  UndoRestore<TaskFieldsReceipt> restoreTaskFieldsInWrite(const TaskFieldsReceipt& receipt);
+
+  // Writes the rule row: updated when the scope has it (all but user, target
+  // type and creation time), inserted otherwise. Throws StateError for a rule
+  // without id.
+  void upsertRecurrenceRule(const TaskRecurrenceRule& rule, const std::string& timestamp);
+
+ private:
+  // The steps of a field restore, after every check has passed.
+  void restoreTaskFieldValues(const TaskFieldsChange& change, const TaskFieldValues& current,
+                              const std::string& timestamp);
+  void restoreTagLinks(const std::vector<std::string>& currentTagIds, const std::vector<std::string>& targetTagIds,
+                       const std::string& timestamp, const std::string& taskId);
+  void restoreChecklistItem(const UndoRowChange<ChecklistUndoField>& change, const TaskChecklistItem* current,
+                            const std::string& timestamp);
+
+ public:
 
  private:
   Observable<TaskList> watchTaskRows(SqlExpression select);
