@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "velmo/base/observable.h"
@@ -11,11 +13,15 @@
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/smart_list.h"
 #include "velmo/tasks/receipts/task_status_receipt.h"
+#include "velmo/tasks/receipts/undo_rows.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
+#include "velmo/tasks/repositories/undo_restore.h"
 
 namespace velmo {
+
+using SmartListTaskOrderReceipt = UndoRowReceipt<SmartListTaskOrderUndoField>;
 
 // The user's smart lists (smart_lists): created with their sidebar placement,
 // edited, moved to Recently Deleted, watched.
@@ -41,6 +47,21 @@ class SmartListRepository {
   // Moves the list to Recently Deleted as a group of its own; its placement
   // and task order stay for a restore.
   virtual Result<TrashGroupReceipt, TaskFailure> deleteList(const std::string& id) = 0;
+
+  // A smart list's manual task order is sparse: a task has a stored key only
+  // once a reorder gave it one, and sorts by its creation time otherwise.
+
+  // Task id to stored key, for every order row of the list (also of tasks
+  // that no longer match or are deleted).
+  virtual Observable<std::unordered_map<std::string, std::string>> watchTaskOrder(const std::string& smartListId) = 0;
+  // Stores keys for the tasks whose place the new order changes;
+  // orderedTaskIds is the whole list after the drop, top first.
+  virtual Result<SmartListTaskOrderReceipt, TaskFailure> reorderTasks(
+      const std::unordered_set<std::string>& movedTaskIds, const std::vector<std::string>& orderedTaskIds,
+      const std::string& smartListId) = 0;
+  // Undo and redo of a reorder; stale when its rows changed since.
+  virtual Result<UndoRestore<SmartListTaskOrderReceipt>, TaskFailure> restoreTaskOrder(
+      const SmartListTaskOrderReceipt& receipt) = 0;
 };
 
 class SmartListRepositoryImpl final : public SmartListRepository {
@@ -56,6 +77,12 @@ class SmartListRepositoryImpl final : public SmartListRepository {
   Result<void, TaskFailure> saveConditions(const std::string& id, const std::vector<SmartListCondition>& conditions,
                                            SmartListMatchMode matchMode) override;
   Result<TrashGroupReceipt, TaskFailure> deleteList(const std::string& id) override;
+  Observable<std::unordered_map<std::string, std::string>> watchTaskOrder(const std::string& smartListId) override;
+  Result<SmartListTaskOrderReceipt, TaskFailure> reorderTasks(const std::unordered_set<std::string>& movedTaskIds,
+                                                              const std::vector<std::string>& orderedTaskIds,
+                                                              const std::string& smartListId) override;
+  Result<UndoRestore<SmartListTaskOrderReceipt>, TaskFailure> restoreTaskOrder(
+      const SmartListTaskOrderReceipt& receipt) override;
 
  private:
   template <class Body>
@@ -64,6 +91,8 @@ class SmartListRepositoryImpl final : public SmartListRepository {
   }
   Result<void, TaskFailure> update(const std::string& id, SmartListsCompanion values);
   std::optional<std::string> readLiveSmartListId(const std::string& id);
+  bool isLiveTask(const std::string& taskId);
+  UndoRowSnapshots<SmartListTaskOrderUndoField> orderSnapshots(const std::vector<std::string>& ids);
   std::string nowText() const;
 
   LocalDatabase& database_;
