@@ -1,6 +1,6 @@
 #include "velmo/tasks/repositories/attachments_repository.h"
 
-#include "repositories/task_failure_events.h"
+#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/mappers/task_mapper.h"
 
 namespace velmo {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "repositories/insert_or_ignore.h"
-#include "repositories/task_failure_events.h"
+#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 

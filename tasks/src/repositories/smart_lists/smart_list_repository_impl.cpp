@@ -1,6 +1,6 @@
 #include "velmo/tasks/repositories/smart_list_repository.h"
 
-#include "repositories/task_failure_events.h"
+#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/domain/smart_list_condition_completeness.h"
 #include "velmo/tasks/domain/white_space.h"
 #include "velmo/tasks/ids/app_ids.h"

@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "repositories/task_failure_events.h"
+#include "repositories/tasks/task_failure_stream.h"
+#include "repositories/row_restore.h"
 #include "repositories/tasks/id_list.h"
 #include "velmo/tasks/domain/smart_list_task_order.h"
 #include "velmo/tasks/ids/app_ids.h"
@@ -19,9 +20,7 @@ UndoRowSnapshot<SmartListTaskOrderUndoField> snapshotOf(const SmartListTaskOrder
 }
 
 std::string textOf(const UndoRowSnapshot<SmartListTaskOrderUndoField>& snapshot, SmartListTaskOrderUndoField field) {
-  const SqlValue value = snapshot.valueOf(field);
-  const auto* text = value.text();
-  return text ? *text : std::string();
+  return snapshotText(snapshot, field).value_or("");
 }
 
 }  // namespace
@@ -128,18 +127,14 @@ Result<UndoRestore<SmartListTaskOrderReceipt>, TaskFailure> SmartListRepositoryI
                                                               {scope_.userId, idListArgument(ids)})) {
         current.emplace(row.id, std::move(row));
       }
-      for (const auto& change : receipt.changes) {
-        const auto row = current.find(change.id);
-        const bool present = row != current.end();
-        const auto stored = present ? std::optional(snapshotOf(row->second)) : std::nullopt;
-        if (change.isStaleAgainst(stored)) throw UndoStaleRollback{};
-        // Bringing a row back needs its list and its task still live.
-        if (change.before && !present &&
-            (!readLiveSmartListId(textOf(*change.before, Field::smartListId)) ||
-             !isLiveTask(textOf(*change.before, Field::taskId)))) {
-          throw UndoStaleRollback{};
-        }
-      }
+      auto liveSnapshot = [](const SmartListTaskOrder& row) { return std::optional(snapshotOf(row)); };
+      // Bringing a row back needs its list and its task still live.
+      auto stillValid = [&](const UndoRowChange<Field>& change) {
+        return !change.before || current.contains(change.id) ||
+               (readLiveSmartListId(textOf(*change.before, Field::smartListId)) &&
+                isLiveTask(textOf(*change.before, Field::taskId)));
+      };
+      requireFreshRowChanges(receipt, current, liveSnapshot, stillValid);
       for (const auto& change : receipt.changes) {
         if (!change.before) {
           database_.execute("DELETE FROM smart_list_task_orders WHERE id = ? AND user_id = ?", {change.id, scope_.userId});

@@ -6,7 +6,8 @@
 #include <charconv>
 #include <map>
 
-#include "repositories/task_failure_events.h"
+#include "repositories/tasks/task_failure_stream.h"
+#include "repositories/row_restore.h"
 #include "repositories/tasks/id_list.h"
 #include "velmo/local_db/sql_expression.h"
 #include "velmo/tasks/domain/lower_case.h"
@@ -71,22 +72,17 @@ UndoRowSnapshot<TagUndoField> snapshotOf(const TagRow& row) {
            {TagUndoField::sortKey, SqlValue(row.sortKey)}}};
 }
 
-std::optional<std::string> optionalText(const SqlValue& value) {
-  if (const auto* text = value.text()) return *text;
-  return std::nullopt;
-}
-
 // The columns a restore writes back: the before values of the changed fields.
 TagsCompanion restoreCompanion(const UndoRowChange<TagUndoField>& change, const std::string& now) {
   TagsCompanion values;
   for (const TagUndoField field : change.fields()) {
-    const SqlValue before = change.before->valueOf(field);
+    const auto before = snapshotText(*change.before, field);
     switch (field) {
-      case TagUndoField::name: values.name = optionalText(before).value_or(""); break;
-      case TagUndoField::parentTagId: values.parentTagId = optionalText(before); break;
-      case TagUndoField::shortcut: values.shortcut = optionalText(before); break;
-      case TagUndoField::color: values.color = optionalText(before); break;
-      case TagUndoField::sortKey: values.sortKey = optionalText(before).value_or(""); break;
+      case TagUndoField::name: values.name = before.value_or(""); break;
+      case TagUndoField::parentTagId: values.parentTagId = before; break;
+      case TagUndoField::shortcut: values.shortcut = before; break;
+      case TagUndoField::color: values.color = before; break;
+      case TagUndoField::sortKey: values.sortKey = before.value_or(""); break;
     }
   }
   values.updatedAt = now;
@@ -352,27 +348,23 @@ Result<UndoRestore<TagsReceipt>, TaskFailure> TagsRepositoryImpl::restoreTagFiel
                                                {scope_.userId, idListArgument(ids)})) {
         current.emplace(row.id, std::move(row));
       }
-      for (const auto& change : receipt.changes) {
-        const auto row = current.find(change.id);
-        std::optional<UndoRowSnapshot<TagUndoField>> stored;
-        if (row != current.end() && !row->second.deletedAt) stored = snapshotOf(row->second);
-        if (change.isStaleAgainst(stored) || !change.before) throw UndoStaleRollback{};
+      auto liveSnapshot = [](const TagRow& row) -> std::optional<UndoRowSnapshot<TagUndoField>> {
+        if (row.deletedAt) return std::nullopt;
+        return snapshotOf(row);
+      };
+      // The old name, parent and shortcut must still be free to go back to.
+      auto stillValid = [&](const UndoRowChange<TagUndoField>& change) {
+        if (!change.before) return false;
         const auto fields = change.fields();
         auto touches = [&](TagUndoField field) { return std::find(fields.begin(), fields.end(), field) != fields.end(); };
-        const auto beforeName = optionalText(change.before->valueOf(TagUndoField::name));
-        const auto beforeParent = optionalText(change.before->valueOf(TagUndoField::parentTagId));
-        const auto beforeShortcut = optionalText(change.before->valueOf(TagUndoField::shortcut));
-        if (touches(TagUndoField::name) && beforeName && findActiveTagByName(*beforeName, change.id)) {
-          throw UndoStaleRollback{};
-        }
-        if (touches(TagUndoField::parentTagId) && beforeParent && !findActiveTagById(*beforeParent)) {
-          throw UndoStaleRollback{};
-        }
-        if (touches(TagUndoField::shortcut) && beforeShortcut &&
-            findTagByShortcut(shortcutKey(*beforeShortcut), change.id)) {
-          throw UndoStaleRollback{};
-        }
-      }
+        const auto name = snapshotText(*change.before, TagUndoField::name);
+        const auto parent = snapshotText(*change.before, TagUndoField::parentTagId);
+        const auto shortcut = snapshotText(*change.before, TagUndoField::shortcut);
+        return !(touches(TagUndoField::name) && name && findActiveTagByName(*name, change.id)) &&
+               !(touches(TagUndoField::parentTagId) && parent && !findActiveTagById(*parent)) &&
+               !(touches(TagUndoField::shortcut) && shortcut && findTagByShortcut(shortcutKey(*shortcut), change.id));
+      };
+      requireFreshRowChanges(receipt, current, liveSnapshot, stillValid);
       for (const auto& change : receipt.changes) {
         database_.tags().update(restoreCompanion(change, now), "id = ? AND user_id = ?", {change.id, scope_.userId});
       }

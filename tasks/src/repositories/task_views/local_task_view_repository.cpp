@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "repositories/insert_or_ignore.h"
-#include "repositories/task_failure_events.h"
+#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/views/task_view_storage.h"
@@ -112,11 +112,11 @@ Observable<TaskViewState> LocalTaskViewRepository::watchScope(const SystemTaskLi
     }
     return views;
   };
-  Observable<std::vector<StoredView>> rows = database_.watchQuery(std::move(sql), std::move(read));
+  Observable<std::vector<StoredView>> rows = withTaskFailures(database_.watchQuery(std::move(sql), std::move(read)));
   Observable<TaskViewState> states([rows, scope, userId = scope_.userId](Observer<TaskViewState> out) {
     auto builder = std::make_shared<ViewStateBuilder>(scope, userId);
     return rows.subscribe([out, builder](const std::vector<StoredView>& result) { out.value(builder->build(result)); },
-                          [out](std::exception_ptr error) { out.error(asTaskFailure(error)); });
+                          [out](std::exception_ptr error) { out.error(error); });
   });
   return states.distinctUntilChanged();
 }
