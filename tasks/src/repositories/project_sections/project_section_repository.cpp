@@ -12,6 +12,7 @@
 #include "velmo/tasks/repositories/project_section_repository.h"
 #include "velmo/tasks/repositories/trash_rows.h"
 #include "../row_restore.h"
+#include "section_rows.h"
 #include "../tasks/id_list.h"
 #include "../watched_reads.h"
 
@@ -137,20 +138,7 @@ Result<ProjectSection, TaskFailure> ProjectSectionRepositoryImpl::createProjectS
   if (trimmed.empty()) return std::unexpected(TaskFailure(TaskValidationFailure{kBlankTitle}));
   return runWrite([&] {
     requireActiveProject(projectId);
-    const Instant now = clocks_.utc();
-    const std::string nowText = formatStorageTimestamp(now);
-    const std::string id = newAppId(now);
-    database_.projectSections().insert(ProjectSectionsCompanion::insert({
-        .id = id,
-        .accessScopeId = scope_.accessScopeId,
-        .userId = scope_.userId,
-        .projectId = projectId,
-        .title = trimmed,
-        .status = ProjectSectionStatus::active,
-        .sortKey = sortKeys_.next(now),
-        .createdAt = nowText,
-        .updatedAt = nowText,
-    }));
+    const std::string id = insertSectionRow(database_, scope_, sortKeys_, projectId, trimmed, clocks_.utc());
     return readSection(id);
   });
 }

@@ -24,6 +24,9 @@
 
 namespace velmo {
 
+// What becomes of a project's open tasks when the project is finished.
+enum class ProjectOpenTaskResolution { complete, cancel };
+
 // What a rename, a move or a status write answers: the project after it and
 // the receipt that undoes it.
 struct ProjectWrite {
@@ -84,6 +87,21 @@ class ProjectRepository {
   // removed for good; its attachments stay as rows marked deleted and their
   // managed files are cleaned up after the commit.
   virtual Result<void, TaskFailure> permanentlyDeleteProject(const std::string& projectId) = 0;
+
+  // Finishes an active project. Its open tasks need a resolution: they are
+  // completed or canceled with it (repeating ones stop repeating).
+  virtual Result<ProjectWrite, TaskFailure> completeProjectWithReceipt(
+      const std::string& projectId, std::optional<ProjectOpenTaskResolution> resolution = std::nullopt) = 0;
+  virtual Result<ProjectWrite, TaskFailure> cancelProjectWithReceipt(
+      const std::string& projectId, std::optional<ProjectOpenTaskResolution> resolution = std::nullopt) = 0;
+  // Makes a finished project active again; its tasks stay as they are.
+  virtual Result<ProjectWrite, TaskFailure> reopenProject(const std::string& projectId) = 0;
+
+  // A copy with the same title, fields, active sections and open tasks.
+  virtual Result<Project, TaskFailure> duplicateProject(const std::string& projectId) = 0;
+  // A project of the task's title and fields whose tasks are its checklist
+  // lines; the task itself goes to Recently Deleted.
+  virtual Result<Project, TaskFailure> convertTaskToProject(const std::string& taskId) = 0;
 };
 
 class ProjectRepositoryImpl final : public ProjectRepository {
@@ -120,6 +138,17 @@ class ProjectRepositoryImpl final : public ProjectRepository {
   Result<TrashGroupReceipt, TaskFailure> deleteProject(const std::string& projectId) override;
   Result<Project, TaskFailure> restoreProject(const std::string& projectId) override;
   Result<void, TaskFailure> permanentlyDeleteProject(const std::string& projectId) override;
+  Result<ProjectWrite, TaskFailure> completeProjectWithReceipt(
+      const std::string& projectId, std::optional<ProjectOpenTaskResolution> resolution = std::nullopt) override;
+  Result<ProjectWrite, TaskFailure> cancelProjectWithReceipt(
+      const std::string& projectId, std::optional<ProjectOpenTaskResolution> resolution = std::nullopt) override;
+  Result<ProjectWrite, TaskFailure> reopenProject(const std::string& projectId) override;
+  Result<Project, TaskFailure> duplicateProject(const std::string& projectId) override;
+  Result<Project, TaskFailure> convertTaskToProject(const std::string& taskId) override;
+
+  // Finishes the active project and resolves its open tasks, inside a write.
+  ProjectUndoReceipt writeProjectStatus(const std::string& projectId,
+                                        std::optional<ProjectOpenTaskResolution> resolution, ProjectStatus target);
 
   // --- Shared by the project writes (any time, also inside a write) ------
 
@@ -171,6 +200,9 @@ class ProjectRepositoryImpl final : public ProjectRepository {
  private:
   Observable<std::vector<Project>> watchProjects(SqlExpression condition);
   TaskStatusReceipt restoreTaskStatusesInWrite(const TaskStatusReceipt& receipt);
+  Result<ProjectWrite, TaskFailure> transitionProject(const std::string& projectId,
+                                                      std::optional<ProjectOpenTaskResolution> resolution,
+                                                      ProjectStatus target);
   LocalDatabase& database_;
   LocalTaskScope scope_;
   RepositoryClocks clocks_;

@@ -120,6 +120,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::optional<TaskRow> readTaskRow(const std::string& id);
   std::map<std::string, TaskRow> taskRowsById(const std::vector<std::string>& ids);
   std::optional<ProjectRecord> readProjectRow(const std::string& id);
+  // The project's task list as watchProjectTasks gives it, read once.
+  std::vector<Task> readProjectTasks(const std::string& projectId);
   // One task per row, in row order, with at most five queries in all.
   std::vector<Task> hydrateTasks(const std::vector<TaskRow>& rows);
 
@@ -246,6 +248,20 @@ class TaskRepositoryImpl final : public TaskRepository {
   // The same inside a running write; answers the receipt's tasks.
   std::vector<Task> createTasksInWrite(const std::vector<TaskRepositoryCreateRequest>& requests);
 
+  // --- Moving tasks to Recently Deleted --------------------------------------
+  // One new trash group per call, repeats removed; a task already in Recently
+  // Deleted moves into the new group. Any unknown id fails the whole write
+  // with TaskNotFoundFailure("task", id). No ids: the empty receipt at once.
+  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids);
+  // The same inside a running write, for distinct ids.
+  TrashGroupReceipt deleteTasksInWrite(const std::vector<std::string>& ids);
+
+  // --- Duplication -----------------------------------------------------------
+  // A new active copy directly below the source in its home list (and in
+  // Today when the source stands there): title, notes, tags, when, deadline,
+  // home and checklist; no rule, reminder, attachments or history.
+  Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId);
+
  private:
   struct PreparedTaskCreate;
   class TagNameCache;
@@ -257,6 +273,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   // The ids of a placement's list in display order, the given ids left out.
   std::vector<std::string> placementListIds(const TaskCreatePlacement& placement,
                                             const std::unordered_set<std::string>& leftOut);
+  // Puts a copy directly below its source in Today's order.
+  void persistTodayInsertionOrder(const std::string& copyId, const std::string& sourceId);
 
  private:
   // The steps of a field restore, after every check has passed.
