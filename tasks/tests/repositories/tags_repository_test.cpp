@@ -123,6 +123,12 @@ TEST_F(TagsRepositoryTest, ParentMoves) {
   std::vector<Tag> emitted;
   auto watch = tags.watchTags().subscribe([&](const std::vector<Tag>& list) { emitted = list; });
   EXPECT_EQ(ids(emitted), (Ids{"other", "root", "child", "grandchild"}));
+
+  const auto undone = tags.restoreTagFields(toRoot->receipt);
+  ASSERT_TRUE(undone);
+  ASSERT_FALSE(isStale(*undone));
+  EXPECT_EQ(row("child").parentTagId, "root");
+  EXPECT_EQ(row("child").sortKey, "1");
 }
 
 TEST_F(TagsRepositoryTest, UpdatesThatChangeNothing) {
