@@ -147,3 +147,25 @@ TEST_F(RepositoryProvidersTest, TheInboxKeepsTasksFinishedTodayWhenAskedTo) {
 
 }  // namespace
 }  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(RepositoryClocksTest, TheLocalClockTakesTheContainersDayWhileItLives) {
+  ManualUtcClock clock{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + std::chrono::hours{15}};
+  std::function<LocalDateTime()> local;
+  {
+    ProviderContainer container({ProviderContainer::overrideWith(utcClockProvider.withValue(clock.asClock())),
+                                 ProviderContainer::overrideWith(localCalendarDayProvider.withValue(
+                                     CalendarDay{std::chrono::year{2026} / 2 / 28}))});
+    const Provider<RepositoryClocks> clocks("clocks", [](ProviderRef& ref) { return repositoryClocks(ref); });
+    local = container.read(clocks).local;
+    EXPECT_EQ(local(), LocalDateTime{std::chrono::local_days{std::chrono::year{2026} / 2 / 28}.time_since_epoch()} +
+                           std::chrono::hours{15});
+  }
+  EXPECT_EQ(local(), LocalDateTime{std::chrono::local_days{std::chrono::year{2026} / 3 / 1}.time_since_epoch()} +
+                         std::chrono::hours{15});
+}
+
+}  // namespace
+}  // namespace velmo

@@ -75,7 +75,12 @@ const Provider<std::optional<Instant>> completedTasksFinishedSinceProvider(
 
 RepositoryClocks repositoryClocks(ProviderRef& ref) {
   UtcClock utc = ref.watch(utcClockProvider);
-  auto local = [&container = ref.container(), utc] { return withTimeOfDay(container.read(localCalendarDayProvider), utc()); };
+  auto local = [&container = ref.container(), alive = ref.container().lifetime(), utc] {
+    const Instant now = utc();
+    // A repository kept past its container still has a clock.
+    const CalendarDay day = alive.expired() ? LocalCalendarDay::dateOnly(now) : container.read(localCalendarDayProvider);
+    return withTimeOfDay(day, now);
+  };
   return RepositoryClocks{std::move(utc), std::move(local)};
 }
 

@@ -42,8 +42,8 @@ extern const Provider<CompletedTaskVisibility> completedTaskVisibilityProvider;
 extern const Provider<std::optional<Instant>> completedTasksFinishedSinceProvider;
 
 // The clocks handed to repositories: the UTC clock (watched) and a local clock
-// whose day is read from localCalendarDayProvider at each call. The local
-// clock must not be used after the container is gone.
+// whose day is read from localCalendarDayProvider at each call (once the
+// container is gone, from the UTC clock in the local zone).
 RepositoryClocks repositoryClocks(ProviderRef& ref);
 
 // The local date and time of the day with the instant's local time of day.

@@ -173,6 +173,9 @@ class ProviderContainer {
   // Whether the provider currently has a built value in this container.
   bool holds(const std::string& key) const;
 
+  // Alive exactly as long as the container: what outlives it can tell.
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
  private:
   friend class ProviderRef;
   using Element = ProviderRef::Element;
@@ -196,6 +199,7 @@ class ProviderContainer {
   std::uint64_t nextListenerId_ = 1;
   std::uint64_t nextBuildOrder_ = 1;
   bool closing_ = false;
+  std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 struct ProviderRef::Element {
