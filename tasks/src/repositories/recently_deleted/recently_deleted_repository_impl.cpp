@@ -218,7 +218,7 @@ Result<TrashRestoreResult, TaskFailure> RecentlyDeletedRepositoryImpl::restoreTr
 Result<TrashAgainResult, TaskFailure> RecentlyDeletedRepositoryImpl::trashAgain(const std::vector<TrashItem>& items) {
   return write([&] {
     const std::string now = formatStorageTimestamp(clock_());
-    const std::string groupId = newAppId();
+    const std::string groupId = newAppId(clock_());
     return database_.transaction([&]() -> TrashAgainResult {
       const bool active = trashItemsAreActive(database_, scope_, items);
       const bool unchanged = trashItemsMatchFingerprints(database_, scope_, items);

@@ -160,7 +160,7 @@ Result<TrashGroupReceipt, TaskFailure> SmartListRepositoryImpl::deleteList(const
   return write([&] {
     return database_.transaction([&] {
       const std::string now = nowText();
-      const std::string groupId = newAppId();
+      const std::string groupId = newAppId(clock_());
       const std::vector<TrashItem> items = {TrashItem{.kind = TrashItemKind::smartList, .id = id}};
       if (!trashItemsAreActive(database_, scope_, items)) throw notFound(id);
       stampTrashGroup(database_, scope_, now, groupId, items, now);

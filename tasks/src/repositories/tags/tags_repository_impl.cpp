@@ -221,7 +221,7 @@ Result<Tag, TaskFailure> TagsRepositoryImpl::createTag(const std::string& name, 
   return write([&] {
     if (auto existing = findActiveTagByName(trimmed, std::nullopt)) return mapTag(*existing);
     const std::string now = nowText();
-    const std::string id = newAppId();
+    const std::string id = newAppId(clock_());
     const std::string sortKey = nextSortKeyAfter(activeRowsForParent(std::nullopt));
     database_.tags().insertOnConflictUpdate(TagsCompanion::insert(
         {.id = id,
