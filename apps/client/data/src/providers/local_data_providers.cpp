@@ -11,21 +11,7 @@ namespace {
 
 constexpr const char* kNoOpenAccount = "An open account is required for local data.";
 
-std::tm localParts(Instant instant) {
-  const std::time_t seconds = std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
-  std::tm parts{};
-  localtime_r(&seconds, &parts);
-  return parts;
-}
-
 }  // namespace
-
-LocalDateTime withTimeOfDay(CalendarDay day, Instant instant) {
-  using namespace std::chrono;
-  const std::tm parts = localParts(instant);
-  return LocalDateTime{local_days{day}.time_since_epoch()} + hours{parts.tm_hour} + minutes{parts.tm_min} +
-         seconds{parts.tm_sec};
-}
 
 Instant startOfLocalDay(CalendarDay day) {
   std::tm parts{};
@@ -79,7 +65,7 @@ RepositoryClocks repositoryClocks(ProviderRef& ref) {
     const Instant now = utc();
     // A repository kept past its container still has a clock.
     const CalendarDay day = alive.expired() ? LocalCalendarDay::dateOnly(now) : container.read(localCalendarDayProvider);
-    return withTimeOfDay(day, now);
+    return LocalCalendarDay::withTimeOfDay(day, now);
   };
   return RepositoryClocks{std::move(utc), std::move(local)};
 }

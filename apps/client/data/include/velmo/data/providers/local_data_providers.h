@@ -46,8 +46,6 @@ extern const Provider<std::optional<Instant>> completedTasksFinishedSinceProvide
 // container is gone, from the UTC clock in the local zone).
 RepositoryClocks repositoryClocks(ProviderRef& ref);
 
-// The local date and time of the day with the instant's local time of day.
-LocalDateTime withTimeOfDay(CalendarDay day, Instant instant);
 // The instant at which the local day begins.
 Instant startOfLocalDay(CalendarDay day);
 
