@@ -189,9 +189,12 @@ TaskWhenDate whenValue(const ChronoMatch& match, std::u16string_view tokenText, 
   return TaskWhenDate{CalendarDay{resolveDate(match.date, tokenText, today)}, *slot};
 }
 
-bool isLiteralDayAfterTomorrow(std::u16string_view line, const ChronoMatch& match) {
-  for (const RegexMatch& title : searchAll(dayAfterTomorrowTitle(), line)) {
-    if (title.start() <= static_cast<std::size_t>(match.start) && title.end() >= static_cast<std::size_t>(match.end)) {
+// Whether one occurrence of the pattern covers the whole match: the film
+// "The Day After Tomorrow" names no day, and "one day" is someday, though the
+// date parser reads a day from now in it.
+bool isCoveredBy(const Regex& pattern, std::u16string_view line, const ChronoMatch& match) {
+  for (const RegexMatch& found : searchAll(pattern, line)) {
+    if (found.start() <= static_cast<std::size_t>(match.start) && found.end() >= static_cast<std::size_t>(match.end)) {
       return true;
     }
   }
@@ -218,7 +221,10 @@ std::optional<RecognizedToken> datePhraseCandidate(std::u16string_view line, con
   const auto matchStart = static_cast<std::size_t>(match.start);
   const auto matchEnd = static_cast<std::size_t>(match.end);
   if (matchStart > matchEnd || matchEnd > line.size()) return std::nullopt;
-  if (isLiteralDayAfterTomorrow(line, match) || isPartOfDayAfterForThe(line, match, matchStart)) return std::nullopt;
+  if (isCoveredBy(dayAfterTomorrowTitle(), line, match) || isCoveredBy(casualSomeday(), line, match) ||
+      isPartOfDayAfterForThe(line, match, matchStart)) {
+    return std::nullopt;
+  }
 
   const bool isDeadline = deadlineWordBefore().test(line.substr(0, matchStart));
   const bool isRelativeDuration = !isDeadline && relativeDuration().test(trimmed(match.text));
