@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace velmo::title_parser_detail {
 namespace {
 
@@ -72,6 +74,10 @@ std::u16string caseFoldedInPlace(std::u16string_view text) {
     i += length;
   }
   return folded;
+}
+
+char16_t foldedFirstUnit(std::u16string_view text) {
+  return caseFoldedInPlace(text.substr(0, std::min<std::size_t>(text.size(), 2))).front();
 }
 
 bool sameName(std::u16string_view left, std::u16string_view right) {

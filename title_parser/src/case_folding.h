@@ -13,6 +13,9 @@ namespace velmo::title_parser_detail {
 // found in the folded text is the same span in the text as typed.
 std::u16string caseFoldedInPlace(std::u16string_view text);
 
+// The first code unit of the folded text; the text must not be empty.
+char16_t foldedFirstUnit(std::u16string_view text);
+
 // Whether two names are the same ignoring case.
 bool sameName(std::u16string_view left, std::u16string_view right);
 

@@ -50,6 +50,9 @@ OffsetsByUnit symbolOffsets(const FoldedLine& line, char16_t symbol,
 // turn, each ending where a word ends.
 void findSymbolNameRanges(const FoldedLine& line, const OffsetsByUnit& offsets, std::u16string_view name,
                           const std::function<void(TextRange)>& yield) {
+  // Every spelling starts with the name's first letter unless the name starts
+  // with a space: most names are ruled out before their spellings are made.
+  if (offsets.empty() || (name.front() != u' ' && !offsets.contains(foldedFirstUnit(name)))) return;
   for (const std::u16string& variant : foldedNameVariants(name)) {
     const auto bucket = offsets.find(variant.front());
     if (bucket == offsets.end()) continue;
@@ -128,8 +131,8 @@ std::optional<std::size_t> wordsEnd(const FoldedLine& line, const std::vector<st
 // "in Name" and "into Name", left to right and not overlapping.
 void findConversationalRanges(const FoldedLine& line, const ConversationalStarts& starts, std::u16string_view name,
                               const std::function<void(TextRange)>& yield) {
+  if (starts.empty() || !starts.contains(foldedFirstUnit(trimmed(name)))) return;
   const std::vector<std::u16string> words = foldedWords(name);
-  if (words.empty()) return;
   const auto bucket = starts.find(words.front().front());
   if (bucket == starts.end()) return;
   std::size_t searchFrom = 0;

@@ -8,7 +8,12 @@
 namespace velmo {
 namespace {
 
-std::string quoted(std::u16string_view text) { return "\"" + toUtf8(text) + "\""; }
+std::string quoted(std::u16string_view text) {
+  std::string out(1, '"');
+  out += toUtf8(text);
+  out += '"';
+  return out;
+}
 
 std::string timeText(TaskReminderTimeOfDay time) { return formatReminderTime(time).value_or("").substr(0, 5); }
 
