@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "candidate_resolution.h"
 #include "title_parser_test_support.h"
 #include "velmo/utf16_text/utf8.h"
@@ -49,6 +51,7 @@ TEST(TaskNaturalLanguageParser, TheReminderCueGoesOnlyWithADate) {
       {u"Remind me to call Anna tomorrow at 5pm", u"call Anna"},
       {u"remind me call Anna tomorrow", u"call Anna"},
       {u"Reminder: call Anna tomorrow", u"call Anna"},
+      {u"Remind me to call Anna by Friday", u"Remind me to call Anna"},  // a deadline is no When
       // The cue's words end where a word ends.
       {u"Remind me together with Bob tomorrow", u"together with Bob"},
       {u"Remind meeting notes tomorrow", u"Remind meeting notes"},
@@ -157,22 +160,35 @@ TEST(TaskNaturalLanguageParser, SpansCountUtf16CodeUnitsThroughAccentsEmojiAndLo
   EXPECT_EQ(intent.title, u"🎉 Fête \xD800 done");
 }
 
+// Lines stitched at random from phrase pieces, odd characters and blanks.
+std::vector<std::u16string> stitchedLines() {
+  const std::vector<std::u16string> pieces{
+      u"#a", u"#ab", u"#deep work", u"+Work", u"+Home Office", u"/Planning", u"/a", u" in ", u"into ", u"Life",
+      u"tomorrow", u" at 9am", u"every ", u"Monday", u" and ", u"weekly", u"daily", u"someday", u"for ", u"by ",
+      u"next ", u"Friday", u"in 2 hours", u"remind me to ", u"İ", u"🎉", u"\xD800", u"\xDC00", u"𝐀", u"é", u"  ",
+      u"\t", u".", u")", u"#", u"+", u"/", u"x"};
+  std::mt19937 random(20260610);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> count(0, 14);
+  std::vector<std::u16string> lines{std::u16string(300, u'#') + u"a " + std::u16string(200, u' ') + u"in Work"};
+  for (int i = 0; i < 400; ++i) {
+    std::u16string line;
+    for (int k = count(random); k > 0; --k) line += pieces[pick(random)];
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 TEST(TaskNaturalLanguageParser, TokensAreOrderedApartAndTheTitleIsTidyForAnyLine) {
   const auto context = contextAt(at(kWednesday), {u"Work", u"Home Office"}, {u"Life"}, {u"a", u"ab", u"deep work"},
                                  {u"Planning", u"a"});
-  const std::vector<std::u16string> lines{
-      u"every Monday at 9am in Work/Planning #ab #a by Friday",
-      u"  #a#a #ab/a +Work+Work in  Home   Office   tomorrow morning ",
-      u"someday one day every day daily weekly on weekends #deep-work #deepwork",
-      u"\xDC00\xD800#a 𝐀#a in Life.",
-      std::u16string(300, u'#') + u"a " + std::u16string(200, u' ') + u"in Work",
-  };
-  for (const std::u16string& line : lines) {
+  for (const std::u16string& line : stitchedLines()) {
+    SCOPED_TRACE(toUtf8(line));
     const auto intent = parseLine(line, context);
     for (std::size_t i = 0; i < intent.tokens.size(); ++i) {
       const TaskInputToken& token = intent.tokens[i];
-      EXPECT_LT(token.start, token.end);
-      EXPECT_LE(token.end, line.size());
+      ASSERT_LT(token.start, token.end);
+      ASSERT_LE(token.end, line.size());
       EXPECT_EQ(line.substr(token.start, token.end - token.start), token.text);
       if (i > 0) {
         EXPECT_LE(intent.tokens[i - 1].end, token.start);
@@ -180,6 +196,9 @@ TEST(TaskNaturalLanguageParser, TokensAreOrderedApartAndTheTitleIsTidyForAnyLine
     }
     EXPECT_EQ(intent.title.find(u"  "), std::u16string::npos);
     EXPECT_FALSE(!intent.title.empty() && (intent.title.front() == u' ' || intent.title.back() == u' '));
+    // Its own tokens, ignored, leave the line as it is.
+    const auto ignored = parseLine(line, context, intent.tokens);
+    EXPECT_TRUE(ignored.tokens.empty());
   }
 }
 
