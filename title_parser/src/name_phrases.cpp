@@ -10,8 +10,8 @@
 namespace velmo::title_parser_detail {
 namespace {
 
-// Offsets in the line grouped by the folded code unit found at a place next to
-// them, so a name is tried only where its first letter is.
+// Offsets in the line grouped by the folded code unit at which a name would
+// begin there, so a name is tried only where its first letter is.
 using OffsetsByUnit = std::unordered_map<char16_t, std::vector<std::size_t>>;
 
 // The name, and for a name with spaces the spellings a symbol phrase may use
