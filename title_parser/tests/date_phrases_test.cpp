@@ -79,6 +79,8 @@ TEST(DatePhrases, WeekdayRulesOfThisApp) {
            {u"Review last Friday", kFriday, onDay(plusDays(kFriday, -7)), {}, {}, u"last Friday"},
            {u"Review last Friday", kSaturday, onDay(kFriday), {}, {}, u"last Friday"},
            {u"Review past Monday", kMonday, onDay(plusDays(kMonday, -7)), {}, {}, u"past Monday"},
+           // The date parser reads "next mon" as next month; the week rule still applies.
+           {u"Review next mon", kWednesday, onDay(2026y / July / 3), {}, {}, u"next mon"},
        }) {
     expectDate(c);
   }
