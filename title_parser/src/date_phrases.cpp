@@ -1,5 +1,6 @@
 #include "date_phrases.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -18,21 +19,35 @@ const Regex& dayAfterTomorrowTitle() {
   return pattern;
 }
 
+// The patterns of words right before a phrase begin where a word begins (at
+// the start or after a blank) and span at most two words; see wordsBefore.
 const Regex& forTheBefore() {
-  static const Regex& pattern = compiledOnce(u"(?:^|\\s)for\\s+the\\s*$");
+  static const Regex& pattern = compiledOnce(u"(?<![^\\s])for\\s+the\\s*$");
   return pattern;
 }
 
 // Group 1 is the word that makes the phrase a deadline.
 const Regex& deadlineWordBefore() {
-  static const Regex& pattern = compiledOnce(u"(?:^|\\s)(by|before|deadline|due(?:\\s+on)?)\\s*$");
+  static const Regex& pattern = compiledOnce(u"(?<![^\\s])(by|before|deadline|due(?:\\s+on)?)\\s*$");
   return pattern;
 }
 
 // Group 1 is a word that belongs to the date phrase it precedes.
 const Regex& startWordBefore() {
-  static const Regex& pattern = compiledOnce(u"(?:^|\\s)(on|at|starting|from)\\s*$");
+  static const Regex& pattern = compiledOnce(u"(?<![^\\s])(on|at|starting|from)\\s*$");
   return pattern;
+}
+
+// The match of a pattern of one or two words ending the text before `end`.
+// Only the last two words are searched, so the search costs the same
+// wherever the phrase stands in a long line.
+std::optional<RegexMatch> wordsBefore(const Regex& pattern, std::u16string_view line, std::size_t end) {
+  std::size_t from = end;
+  for (int words = 0; words < 2; ++words) {
+    while (from > 0 && isBlank(line[from - 1])) --from;
+    while (from > 0 && !isBlank(line[from - 1])) --from;
+  }
+  return pattern.searchFrom(line.substr(0, end), from);
 }
 
 constexpr std::u16string_view kDurationCount =
@@ -189,44 +204,46 @@ TaskWhenDate whenValue(const ChronoMatch& match, std::u16string_view tokenText, 
   return TaskWhenDate{CalendarDay{resolveDate(match.date, tokenText, today)}, *slot};
 }
 
-// Whether one occurrence of the pattern covers the whole match: the film
-// "The Day After Tomorrow" names no day, and "one day" is someday, though the
-// date parser reads a day from now in it.
-bool isCoveredBy(const Regex& pattern, std::u16string_view line, const ChronoMatch& match) {
-  for (const RegexMatch& found : searchAll(pattern, line)) {
-    if (found.start() <= static_cast<std::size_t>(match.start) && found.end() >= static_cast<std::size_t>(match.end)) {
-      return true;
-    }
+// Stretches of the line where the date parser's matches name no day: the film
+// "The Day After Tomorrow", and "someday" and "one day" (the date parser reads
+// a day from now in "one day").
+std::vector<TextRange> noDateStretches(std::u16string_view line) {
+  std::vector<TextRange> stretches;
+  for (const Regex* pattern : {&dayAfterTomorrowTitle(), &casualSomeday()}) {
+    for (const RegexMatch& found : searchAll(*pattern, line)) stretches.push_back({found.start(), found.end()});
   }
-  return false;
+  return stretches;
+}
+
+bool isCoveredBy(const std::vector<TextRange>& stretches, std::size_t start, std::size_t end) {
+  return std::ranges::any_of(stretches, [&](TextRange stretch) { return stretch.start <= start && stretch.end >= end; });
 }
 
 // "book a room for the night" names no date.
 bool isPartOfDayAfterForThe(std::u16string_view line, const ChronoMatch& match, std::size_t start) {
   const std::u16string lowered = caseFoldedInPlace(match.text);
   const bool partOfDay = lowered == u"morning" || lowered == u"afternoon" || lowered == u"evening" || lowered == u"night";
-  return partOfDay && forTheBefore().test(line.substr(0, start));
+  return partOfDay && wordsBefore(forTheBefore(), line, start).has_value();
 }
 
 // Where the span of a phrase starts once a word before it that belongs to it
 // ("by Friday", "on Friday") is taken in.
 std::size_t associatedPrefixStart(std::u16string_view line, std::size_t matchStart, bool isDeadline) {
   const Regex& prefix = isDeadline ? deadlineWordBefore() : startWordBefore();
-  const auto found = prefix.search(line.substr(0, matchStart));
+  const auto found = wordsBefore(prefix, line, matchStart);
   return found ? found->groups[1]->begin : matchStart;
 }
 
 std::optional<RecognizedToken> datePhraseCandidate(std::u16string_view line, const ChronoMatch& match,
-                                                   local_days today) {
+                                                   const std::vector<TextRange>& noDates, local_days today) {
   const auto matchStart = static_cast<std::size_t>(match.start);
   const auto matchEnd = static_cast<std::size_t>(match.end);
   if (matchStart > matchEnd || matchEnd > line.size()) return std::nullopt;
-  if (isCoveredBy(dayAfterTomorrowTitle(), line, match) || isCoveredBy(casualSomeday(), line, match) ||
-      isPartOfDayAfterForThe(line, match, matchStart)) {
+  if (isCoveredBy(noDates, matchStart, matchEnd) || isPartOfDayAfterForThe(line, match, matchStart)) {
     return std::nullopt;
   }
 
-  const bool isDeadline = deadlineWordBefore().test(line.substr(0, matchStart));
+  const bool isDeadline = wordsBefore(deadlineWordBefore(), line, matchStart).has_value();
   const bool isRelativeDuration = !isDeadline && relativeDuration().test(trimmed(match.text));
   RecognizedToken candidate;
   candidate.start = associatedPrefixStart(line, matchStart, isDeadline);
@@ -258,9 +275,10 @@ TaskReminderTimeOfDay timeOfDay(ChronoDateTime time) { return floor<minutes>(tim
 Candidates datePhraseCandidates(std::u16string_view line, const std::vector<ChronoMatch>& matches,
                                 ChronoDateTime reference) {
   const local_days today = dayOf(reference);
+  const std::vector<TextRange> noDates = matches.empty() ? std::vector<TextRange>{} : noDateStretches(line);
   Candidates candidates;
   for (const ChronoMatch& match : matches) {
-    if (auto candidate = datePhraseCandidate(line, match, today)) candidates.push_back(std::move(*candidate));
+    if (auto candidate = datePhraseCandidate(line, match, noDates, today)) candidates.push_back(std::move(*candidate));
   }
   return candidates;
 }

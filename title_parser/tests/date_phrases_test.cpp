@@ -36,6 +36,8 @@ TEST(DatePhrases, DeadlinesTakeTheirWordAndSetNoWhen) {
            {u"Pay rent due on Friday", kWednesday, {}, kFriday, {}, u"due on Friday"},
            {u"Pay rent deadline Friday", kWednesday, {}, kFriday, {}, u"deadline Friday"},
            {u"Pay rent before   tomorrow", kWednesday, {}, plusDays(kWednesday, 1), {}, u"before   tomorrow"},
+           {u"by Friday pay rent", kWednesday, {}, kFriday, {}, u"by Friday"},
+           {u"Pay rent\u3000due \t on\u00a0Friday", kWednesday, {}, kFriday, {}, u"due \t on\u00a0Friday"},
        }) {
     expectDate(c);
   }
