@@ -3,6 +3,7 @@
 // when the rule has no further date the row is finished and loses its rule.
 
 #include "task_status_rows.h"
+#include "write_failures.h"
 #include "velmo/base/errors.h"
 #include "velmo/base/local_calendar_day.h"
 #include "velmo/tasks/domain/task_recurrence_calculator.h"
@@ -228,7 +229,7 @@ Result<TaskStatusReceipt, TaskFailure> TaskRepositoryImpl::skipTaskOccurrence(co
   return runWrite([&] {
     const TaskRow row = requireTaskRow(*this, taskId);
     if (!row.recurrenceRuleId) {
-      throw TaskFailureException(TaskValidationFailure{"Only recurring Tasks have occurrences to skip."});
+      failValidation("Only recurring Tasks have occurrences to skip.");
     }
     return TaskStatusReceipt{{}, {advanceRecurringTaskInWrite(utcNow(), row, TaskRecurrenceOccurrenceStatus::skipped)}};
   });
@@ -237,7 +238,7 @@ Result<TaskStatusReceipt, TaskFailure> TaskRepositoryImpl::skipTaskOccurrence(co
 Result<std::optional<CalendarDay>, TaskFailure> TaskRepositoryImpl::nextCycleDateOf(const std::string& taskId) {
   try {
     const TaskRow row = requireTaskRow(*this, taskId);
-    if (!row.recurrenceRuleId) throw TaskFailureException(TaskValidationFailure{"Only recurring Tasks have a next cycle."});
+    if (!row.recurrenceRuleId) failValidation("Only recurring Tasks have a next cycle.");
     return nextCycleFor(*this, utcNow(), row).date;
   } catch (...) {
     return std::unexpected(mapTaskError(std::current_exception()));
