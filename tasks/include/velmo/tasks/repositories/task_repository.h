@@ -149,6 +149,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::optional<TaskRow> readTaskRow(const std::string& id);
   std::map<std::string, TaskRow> taskRowsById(const std::vector<std::string>& ids);
   std::optional<ProjectRecord> readProjectRow(const std::string& id);
+  // The project's task list as watchProjectTasks gives it, read once.
+  std::vector<Task> readProjectTasks(const std::string& projectId);
   // One task per row, in row order, with at most five queries in all.
   std::vector<Task> hydrateTasks(const std::vector<TaskRow>& rows);
 
