@@ -45,17 +45,19 @@ TaskStatusReceipt finishTasksInWrite(TaskRepositoryImpl& repository, const std::
   return repository.database().transaction([&] {
     TaskStatusReceipt receipt;
     std::vector<std::string> plainIds;
-    for (const TaskRow& row : requireTaskRows(repository, ids)) {
+    std::vector<TaskRow> repeating;
+    for (TaskRow& row : requireTaskRows(repository, ids)) {
       if (row.status == kind.status) continue;
       if (row.status != TaskStatus::active) throw TaskStatusTransitionException(kind.refusal);
       if (row.recurrenceRuleId) {
-        receipt.cycles.push_back(repository.advanceRecurringTaskInWrite(now, row, kind.occurrence));
+        repeating.push_back(std::move(row));
         continue;
       }
       plainIds.push_back(row.id);
       receipt.changes.push_back({row.id, taskFinishFieldsOf(row), after, std::nullopt});
     }
     writeTaskFinish(repository, plainIds, after);
+    receipt.cycles = repository.advanceRecurringTasksInWrite(now, repeating, kind.occurrence);
     return receipt;
   });
 }

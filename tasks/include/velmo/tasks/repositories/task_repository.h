@@ -210,7 +210,17 @@ class TaskRepositoryImpl final : public TaskRepository {
   // Handles the current occurrence and finishes the task, whatever the rule.
   TaskCycleReceipt stopRecurringTaskInWrite(Instant instant, const TaskRow& row,
                                             TaskRecurrenceOccurrenceStatus occurrence);
+  // The same for many rows, reading each table a fixed number of times.
+  std::vector<TaskCycleReceipt> advanceRecurringTasksInWrite(Instant instant, const std::vector<TaskRow>& rows,
+                                                             TaskRecurrenceOccurrenceStatus occurrence);
   TaskCycleState readCycleState(const std::string& occurrenceId, const std::string& ruleId, const std::string& taskId);
+  struct CycleKey {
+    std::string occurrenceId;
+    std::string ruleId;
+    std::string taskId;
+  };
+  // One state per key, in order, with four queries for all of them.
+  std::vector<TaskCycleState> readCycleStates(const std::vector<CycleKey>& keys);
   static TaskCycleTaskValues taskCycleValues(const TaskRow& row);
   // Sets exactly the twelve cycle columns and updated_at.
   static TasksCompanion taskCycleCompanion(const TaskCycleTaskValues& values, const std::string& updatedAt);
@@ -223,8 +233,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   Result<UndoRestore<TaskStatusReceipt>, TaskFailure> restoreTaskStatuses(const TaskStatusReceipt& receipt);
   // The same inside a running write.
   UndoRestore<TaskStatusReceipt> restoreTaskStatusesInWrite(const TaskStatusReceipt& receipt);
-  // Puts one checked cycle back to its before state.
-  TaskCycleReceipt restoreCycle(const TaskCycleReceipt& cycle);
+  // Puts checked cycles back to their before states.
+  std::vector<TaskCycleReceipt> restoreCycles(const std::vector<TaskCycleReceipt>& cycles);
 
   // --- Reminders -------------------------------------------------------------
 
