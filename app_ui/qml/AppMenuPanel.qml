@@ -1,0 +1,124 @@
+import QtQuick
+import Velmo.Ui
+
+// The panel of a menu level: rounded surface, optional title, rows and
+// separators. Also the submenu panel (inSubmenu, parentRow).
+FocusScope {
+    id: menuPanel
+
+    property var menu
+    property var entries: []
+    property string title: ""
+    property bool inSubmenu: false
+    property var parentRow: null
+    property var openSubmenuRow: null
+    readonly property var palette: menu.palette
+
+    objectName: inSubmenu ? "app-menu-submenu" : "app-menu-surface"
+    width: KitRules.menuWidth(column.naturalWidth + 8, menu.overlayLayer ? menu.overlayLayer.width : 400)
+    height: column.height + 8
+
+    Accessible.role: Accessible.PopupMenu
+    Accessible.ignored: !menu.isOpen
+
+    OverlayShadow { radius: 12 }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: menuPanel.palette.surface
+        border.width: 1
+        border.color: menuPanel.palette.border
+    }
+
+    // Pointer over a submenu keeps it open; leaving it schedules the close.
+    HoverHandler {
+        enabled: menuPanel.inSubmenu
+        onHoveredChanged: {
+            if (!menuPanel.parentRow) return
+            if (hovered) menuPanel.parentRow.cancelSubmenuClose()
+            else menuPanel.parentRow.scheduleSubmenuClose()
+        }
+    }
+
+    Column {
+        id: column
+        x: 4; y: 4
+        width: menuPanel.width - 8
+        property real naturalWidth: {
+            let widest = titleText.visible ? titleText.implicitWidth + 24 : 0
+            for (let i = 0; i < repeater.count; ++i) {
+                const child = repeater.itemAt(i)
+                if (child) widest = Math.max(widest, child.implicitWidth)
+            }
+            return widest
+        }
+
+        AppText {
+            id: titleText
+            objectName: "app-menu-title"
+            visible: menuPanel.title.length > 0 && !menuPanel.inSubmenu
+            width: parent.width
+            leftPadding: 12; rightPadding: 12; topPadding: 4; bottomPadding: 4
+            height: visible ? implicitHeight : 0
+            text: menuPanel.title
+            textStyle: Theme.text.eyebrowText
+            color: menuPanel.palette.textTertiary
+        }
+
+        Repeater {
+            id: repeater
+            model: menuPanel.entries
+            delegate: Loader {
+                id: slot
+                required property var modelData
+                required property int index
+                width: column.width
+                sourceComponent: modelData.separator ? separatorComponent : rowComponent
+                Component {
+                    id: rowComponent
+                    AppMenuRow {
+                        item: slot.modelData
+                        index: slot.index
+                        panel: menuPanel
+                        menu: menuPanel.menu
+                        inSubmenu: menuPanel.inSubmenu
+                        showCheckmarks: menuPanel.menu.showCheckmarks
+                        width: column.width
+                    }
+                }
+                Component {
+                    id: separatorComponent
+                    Item {
+                        objectName: slot.modelData.key !== undefined ? String(slot.modelData.key)
+                                                                     : "app-menu-separator-" + slot.index
+                        implicitWidth: 0
+                        height: 9
+                        Accessible.ignored: true
+                        Rectangle { x: 8; y: 4; width: parent.width - 16; height: 1; color: menuPanel.palette.border }
+                    }
+                }
+            }
+        }
+    }
+
+    function rowStates() {
+        return menuPanel.entries.map(e => ({ enabled: !e.separator && e.enabled !== false,
+                                         selected: e.selected === true, separator: !!e.separator }))
+    }
+    function rowAt(index) {
+        const slot = repeater.itemAt(index)
+        return slot ? slot.item : null
+    }
+    function focusInitial() {
+        const index = KitRules.initialMenuFocus(rowStates())
+        if (index >= 0 && rowAt(index)) rowAt(index).forceActiveFocus()
+        else menuPanel.forceActiveFocus()
+    }
+    function moveFocus(current, down) {
+        const next = KitRules.nextMenuFocus(rowStates(), current, down)
+        if (next < 0) return false
+        rowAt(next).forceActiveFocus()
+        return true
+    }
+}
