@@ -19,6 +19,11 @@ Item {
     property bool restoreFocusOnKeyboardSelect: false
     property Item overlayParent: menu.Window.window ? menu.Window.window.contentItem : null
     property InteractionCoordinator coordinator: KitScopes.coordinatorAbove(menu)
+    // Context menus: open at a point of the overlay instead of next to the
+    // trigger, and run an item's action after the menu has closed.
+    property var anchorPoint: null
+    property bool runActionAfterClose: false
+    property real minimumRowWidth: 0
 
     readonly property bool isOpen: state_.open
     readonly property alias palette: menuPalette
@@ -120,8 +125,9 @@ Item {
             entries: menu.entries
             title: menu.title
             enabled: menu.isOpen
-            readonly property rect anchorRect: layer.visible
-                ? menu.mapToItem(layer, 0, 0, menu.width, menu.height) : Qt.rect(0, 0, 0, 0)
+            readonly property rect anchorRect: !layer.visible ? Qt.rect(0, 0, 0, 0)
+                : menu.anchorPoint ? Qt.rect(menu.anchorPoint.x, menu.anchorPoint.y - 4, 0, 0)
+                : menu.mapToItem(layer, 0, 0, menu.width, menu.height)
             readonly property point place: KitRules.placeAnchored(anchorRect, Qt.size(width, height),
                                                                   Qt.size(layer.width, layer.height), menu.alignment)
             readonly property point origin: KitRules.scaleOrigin(menu.alignment)

@@ -74,7 +74,8 @@ FocusScope {
                 required property var modelData
                 required property int index
                 width: column.width
-                sourceComponent: modelData.separator ? separatorComponent : rowComponent
+                sourceComponent: modelData.separator ? separatorComponent
+                                 : modelData.header !== undefined ? headerComponent : rowComponent
                 Component {
                     id: rowComponent
                     AppMenuRow {
@@ -85,6 +86,18 @@ FocusScope {
                         inSubmenu: menuPanel.inSubmenu
                         showCheckmarks: menuPanel.menu.showCheckmarks
                         width: column.width
+                    }
+                }
+                Component {
+                    id: headerComponent
+                    AppText {
+                        objectName: slot.modelData.key !== undefined ? String(slot.modelData.key) : ""
+                        width: column.width
+                        leftPadding: 12; rightPadding: 12; topPadding: 4; bottomPadding: 4
+                        text: slot.modelData.header
+                        textStyle: Theme.text.eyebrowText
+                        color: menuPanel.palette.textTertiary
+                        Accessible.role: Accessible.Heading
                     }
                 }
                 Component {
@@ -103,7 +116,7 @@ FocusScope {
     }
 
     function rowStates() {
-        return menuPanel.entries.map(e => ({ enabled: !e.separator && e.enabled !== false,
+        return menuPanel.entries.map(e => ({ enabled: !e.separator && e.header === undefined && e.enabled !== false,
                                          selected: e.selected === true, separator: !!e.separator }))
     }
     function rowAt(index) {

@@ -21,11 +21,12 @@ FocusScope {
 
     objectName: item.key !== undefined ? String(item.key) : ""
     implicitHeight: 32
-    implicitWidth: content.implicitWidth + 16
+    implicitWidth: Math.max(menu.minimumRowWidth, content.implicitWidth + 16)
     height: 32
     activeFocusOnTab: false
 
-    readonly property color foreground: selectedHere || pressed ? palette.textPrimary
+    readonly property color foreground: item.destructive === true && enabledItem ? Theme.colors.danger
+                                        : selectedHere || pressed ? palette.textPrimary
                                         : enabledItem ? palette.textSecondary : palette.textDisabled
 
     Accessible.role: Accessible.MenuItem
@@ -134,7 +135,13 @@ FocusScope {
     function activate(fromKeyboard) {
         if (!enabledItem) return
         if (hasSubmenu) { openSubmenu(); return }
-        if (item.onPressed) item.onPressed()
+        const action = item.onPressed
+        if (menu.runActionAfterClose) {
+            menu.close(fromKeyboard && menu.restoreFocusOnKeyboardSelect)
+            if (action) action()
+            return
+        }
+        if (action) action()
         menu.close(fromKeyboard && menu.restoreFocusOnKeyboardSelect)
     }
 
