@@ -14,7 +14,23 @@ Item {
 
     Item { id: contentSlot; anchors.fill: parent }
 
-    ToastColumnModel { id: slotsModel }
+    ToastColumnModel { id: slotsModel; onChanged: host.syncSlots() }
+    // The slots as a ListModel, changed in place so kept cards keep their
+    // animation and countdown (slots never change order).
+    ListModel { id: slotList }
+    function syncSlots() {
+        const wanted = slotsModel.slots
+        let w = 0
+        for (let i = 0; i < slotList.count;) {
+            if (w < wanted.length && slotList.get(i).toastId === wanted[w].id) {
+                if (slotList.get(i).leaving !== wanted[w].leaving) slotList.setProperty(i, "leaving", wanted[w].leaving)
+                ++i; ++w
+            } else {
+                slotList.remove(i)
+            }
+        }
+        for (; w < wanted.length; ++w) slotList.append({ toastId: wanted[w].id, leaving: wanted[w].leaving })
+    }
     property var toastById: ({})
     property bool hovered: false
 
@@ -27,7 +43,19 @@ Item {
         toastById = byId
         slotsModel.reconcile(toasts.map(t => t.id))
     }
-    function exitEnded(id) { if (slotsModel.finishExit(id)) host.hovered = false }
+    function exitEnded(id) { Qt.callLater(() => { if (slotsModel.finishExit(id)) host.hovered = false }) }
+
+    // The column's own area is one hover region: the pointer in it pauses
+    // every card. It takes no button, so clicks reach the cards.
+    MouseArea {
+        objectName: "velmo-toast-hover"
+        x: column.x; y: column.y; width: column.width; height: column.height
+        z: 1
+        visible: column.visible
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+        onContainsMouseChanged: host.hovered = containsMouse
+    }
 
     Column {
         id: column
@@ -37,16 +65,14 @@ Item {
         width: Math.max(0, Math.min(360, host.width - 32))
         visible: repeater.count > 0
 
-        HoverHandler { onHoveredChanged: host.hovered = hovered }
 
         Repeater {
             id: repeater
-            model: slotsModel.slots
+            model: slotList
             delegate: Item {
                 id: slot
-                required property var modelData
-                readonly property string toastId: modelData.id
-                readonly property bool leaving: modelData.leaving
+                required property string toastId
+                required property bool leaving
                 readonly property var toast: host.toastById[toastId] || lastToast
                 property var lastToast: ({})
                 property real progress: KitRules.reducedMotion ? 1 : 0
@@ -75,6 +101,7 @@ Item {
 
                 AppToastCard {
                     id: card
+                    objectName: "toast-card-" + slot.toastId
                     width: column.width
                     x: (1 - slot.progress) * 0.12 * width
                     opacity: slot.progress
