@@ -11,8 +11,8 @@ Item {
     property bool wash: false
     readonly property bool ringVisible: focused && KitFocusHighlight.keyboardInUse
 
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
+    implicitWidth: holder.children.length > 0 ? holder.children[0].implicitWidth : 0
+    implicitHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
 
     Rectangle {
         objectName: "app-focus-wash"

@@ -10,12 +10,12 @@ Rectangle {
     property int variant: 0
     property real maxWidth: 200
     property string highlightQuery: ""
-    readonly property color tint: KitRules.tagTint(label)
+    readonly property color tint: KitRules.tagTintsRevision, KitRules.tagTint(label)
     readonly property var pill: KitRules.tagPill(variant, tint, Theme.dark)
     readonly property real verticalPadding: variant === 1 ? 2 : 3
 
     objectName: "tag-" + label
-    implicitWidth: Math.min(maxWidth, text.implicitWidth + 12)
+    implicitWidth: Math.min(maxWidth, Math.ceil(metrics.advanceWidth) + 12)
     implicitHeight: Theme.text.captionText.font.pixelSize + 2 * verticalPadding
     width: implicitWidth
     height: implicitHeight
@@ -28,6 +28,8 @@ Rectangle {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: label
+
+    TextMetrics { id: metrics; font: Theme.text.captionText.font; text: tag.label }
 
     HighlightedText {
         id: text

@@ -203,6 +203,8 @@ void KitRules::setTagTints(const QVariantMap& swatchByName) {
   for (auto it = swatchByName.begin(); it != swatchByName.end(); ++it) {
     tagTints_.insert(it.key().trimmed().toLower(), it.value());
   }
+  ++tagTintsRevision_;
+  Q_EMIT tagTintsChanged();
 }
 
 QColor KitRules::swatchTint(const QString& swatchName) const {

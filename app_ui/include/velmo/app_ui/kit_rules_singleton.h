@@ -25,12 +25,15 @@ class KitRules : public QObject {
   QML_SINGLETON
   // The platform's reduced-motion wish; animated controls jump when set.
   Q_PROPERTY(bool reducedMotion READ reducedMotion WRITE setReducedMotion NOTIFY reducedMotionChanged)
+  // Bumped by setTagTints, so bindings that look up tints read them again.
+  Q_PROPERTY(int tagTintsRevision READ tagTintsRevision NOTIFY tagTintsChanged)
 
  public:
   static KitRules* instance();
   static KitRules* create(QQmlEngine*, QJSEngine*);
 
   bool reducedMotion() const { return reducedMotion_; }
+  int tagTintsRevision() const { return tagTintsRevision_; }
   void setReducedMotion(bool reduced);
 
   // Alignment: 0 bottomStart, 1 bottomEnd, 2 topStart, 3 topEnd.
@@ -93,11 +96,13 @@ class KitRules : public QObject {
 
  Q_SIGNALS:
   void reducedMotionChanged();
+  void tagTintsChanged();
 
  private:
   KitRules() = default;
   bool reducedMotion_ = false;
   QVariantMap tagTints_;
+  int tagTintsRevision_ = 0;
 };
 
 }  // namespace velmo
