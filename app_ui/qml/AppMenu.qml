@@ -18,6 +18,10 @@ Item {
     property Item focusItem: null
     property bool restoreFocusOnKeyboardSelect: false
     property Item overlayParent: menu.Window.window ? menu.Window.window.contentItem : null
+    // The overlay moves into a window and never back out: while a window is
+    // torn down, moving items out of it would touch its focus.
+    onOverlayParentChanged: if (overlayParent) layer.parent = overlayParent
+    Component.onCompleted: if (overlayParent) layer.parent = overlayParent
     property InteractionCoordinator coordinator: KitScopes.coordinatorAbove(menu)
     // Context menus: open at a point of the overlay instead of next to the
     // trigger, and run an item's action after the menu has closed.
@@ -104,7 +108,6 @@ Item {
         id: layer
         objectName: "app-menu-overlay"
         property real progress: 0
-        parent: menu.overlayParent
         anchors.fill: parent
         visible: false
         z: 1000 + (menu.coordinator ? menu.coordinator.activeCount() : 0)

@@ -16,7 +16,9 @@ FocusScope {
 
     objectName: inSubmenu ? "app-menu-submenu" : "app-menu-surface"
     width: KitRules.menuWidth(column.naturalWidth + 8, menu.overlayLayer ? menu.overlayLayer.width : 400)
-    height: column.height + 8
+    // Laid out within the overlay less 16: a longer list scrolls inside.
+    readonly property real maxHeight: menu.overlayLayer ? Math.max(0, menu.overlayLayer.height - 16) : 600
+    height: Math.min(column.height + 8, maxHeight)
 
     Accessible.role: Accessible.PopupMenu
     Accessible.ignored: !menu.isOpen
@@ -41,10 +43,20 @@ FocusScope {
         }
     }
 
-    Column {
-        id: column
+    Flickable {
+        id: scroller
         x: 4; y: 4
         width: menuPanel.width - 8
+        height: menuPanel.height - 8
+        contentWidth: width
+        contentHeight: column.height
+        clip: contentHeight > height
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+    Column {
+        id: column
+        width: scroller.width
         property real naturalWidth: {
             let widest = titleText.visible ? titleText.implicitWidth + 24 : 0
             for (let i = 0; i < repeater.count; ++i) {
@@ -115,9 +127,16 @@ FocusScope {
         }
     }
 
+    }
+
     function rowStates() {
         return menuPanel.entries.map(e => ({ enabled: !e.separator && e.header === undefined && e.enabled !== false,
                                          selected: e.selected === true, separator: !!e.separator }))
+    }
+    function revealRow(row) {
+        const top = row.mapToItem(column, 0, 0).y
+        const target = KitRules.revealRowOffset(top, top + row.height, scroller.contentY, scroller.height)
+        if (target >= 0) scroller.contentY = target
     }
     function rowAt(index) {
         const slot = repeater.itemAt(index)
@@ -125,13 +144,14 @@ FocusScope {
     }
     function focusInitial() {
         const index = KitRules.initialMenuFocus(rowStates())
-        if (index >= 0 && rowAt(index)) rowAt(index).forceActiveFocus()
+        if (index >= 0 && rowAt(index)) { rowAt(index).forceActiveFocus(); revealRow(rowAt(index)) }
         else menuPanel.forceActiveFocus()
     }
     function moveFocus(current, down) {
         const next = KitRules.nextMenuFocus(rowStates(), current, down)
         if (next < 0) return false
         rowAt(next).forceActiveFocus()
+        revealRow(rowAt(next))
         return true
     }
 }

@@ -19,6 +19,10 @@ Item {
     property string semanticLabel: ""
     property Item focusItem: null
     property Item overlayParent: popover.Window.window ? popover.Window.window.contentItem : null
+    // The overlay moves into a window and never back out: while a window is
+    // torn down, moving items out of it would touch its focus.
+    onOverlayParentChanged: if (overlayParent) layer.parent = overlayParent
+    Component.onCompleted: if (overlayParent) layer.parent = overlayParent
     property InteractionCoordinator coordinator: KitScopes.coordinatorAbove(popover)
 
     readonly property bool isOpen: state_.open
@@ -159,7 +163,6 @@ Item {
         id: layer
         objectName: "app-popover-overlay-portal"
         property real progress: 0
-        parent: popover.overlayParent
         anchors.fill: parent
         visible: false
         z: 1000 + (popover.coordinator ? popover.coordinator.activeCount() : 0)

@@ -14,6 +14,10 @@ Item {
     property bool closesOnBarrierClick: false
     property color barrierColor: "#42000000"
     property Item overlayParent: host.Window.window ? host.Window.window.contentItem : null
+    // The overlay moves into a window and never back out: while a window is
+    // torn down, moving items out of it would touch its focus.
+    onOverlayParentChanged: if (overlayParent) layer.parent = overlayParent
+    Component.onCompleted: if (overlayParent) layer.parent = overlayParent
     readonly property bool isOpen: layer.visible
     readonly property alias panel: panel
     signal closed()
@@ -41,7 +45,6 @@ Item {
     FocusScope {
         id: layer
         property real progress: 0
-        parent: host.overlayParent
         anchors.fill: parent
         visible: false
         z: 2000

@@ -26,8 +26,9 @@ kit::KitKey kitKeyFromQt(int key) {
 
 kit::KitModifiers kitModifiersFromQt(int modifiers) {
   // Qt puts Control on the platform's Ctrl key; Meta is the Super/Command key.
-  return {(modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::AltModifier) != 0,
-          (modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::MetaModifier) != 0};
+  const Qt::KeyboardModifiers flags = Qt::KeyboardModifiers::fromInt(modifiers);
+  return {flags.testFlag(Qt::ControlModifier), flags.testFlag(Qt::AltModifier), flags.testFlag(Qt::ShiftModifier),
+          flags.testFlag(Qt::MetaModifier)};
 }
 
 }  // namespace velmo

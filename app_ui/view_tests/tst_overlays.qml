@@ -64,7 +64,13 @@ Item {
             }
             return null
         }
-        function init() { root.log = []; root.toastList = []; KitRules.reducedMotion = false }
+        function init() {
+            root.log = []
+            KitRules.reducedMotion = true
+            root.toastList = []
+            tryVerify(() => !host.column.visible)   // the last exits have ended
+            KitRules.reducedMotion = false
+        }
 
         function test_popoverMovesFocusByRowsAndWraps() {
             popoverTrigger.forceActiveFocus()
@@ -99,6 +105,7 @@ Item {
             verify(!more.visible)
             tryVerify(() => !findChild(host.column, "toast-slot-t2"))
             verify(findChild(host.column, "toast-slot-t0"))  // back at the bottom
+            tryVerify(() => findChild(host.column, "toast-card-t1") !== null)
             const card = findChild(host.column, "toast-card-t1")
             mouseMove(root, 5, 5)
             mouseMove(host.column, 10, 10)
