@@ -105,6 +105,21 @@ Item {
             compare(root.picked, "")
         }
 
+        function test_pointerMovesIntoTheSubmenuAndOutAgain() {
+            menu.open()
+            tryCompare(menu.overlayLayer, "progress", 1)
+            const more = findChild(menu.panel, "more")
+            mouseMove(more, 20, 16)
+            mouseMove(more, 22, 16)
+            verify(more.submenuOpen)
+            const inbox = findChild(menu.overlayLayer, "inbox")
+            mouseMove(inbox, 10, 10)             // row left, submenu entered in time
+            mouseMove(inbox, 12, 10)
+            tryVerify(() => more.submenuPanel && more.submenuOpen, 500)
+            mouseMove(root, 590, 390)             // outside both: closes after 160 ms
+            tryVerify(() => !more.submenuOpen, 1000)
+        }
+
         function test_nearTheBottomItOpensAbove() {
             lowMenu.open()
             tryCompare(lowMenu.overlayLayer, "progress", 1)
