@@ -28,9 +28,10 @@ Item {
     width: 1200; height: 800
     focus: true
     property string kind: "menu"
+    property int rowCount: 500
     readonly property var rows: {
         const list = []
-        for (let i = 0; i < 500; ++i) list.push({ key: "row" + i, label: "Row number " + i, shortcut: i % 7 === 0 ? "⌘" + (i % 10) : undefined })
+        for (let i = 0; i < rowCount; ++i) list.push({ key: "row" + i, label: "Row number " + i, shortcut: i % 7 === 0 ? "⌘" + (i % 10) : undefined })
         return list
     }
     Keys.onPressed: event => {
@@ -60,7 +61,7 @@ struct Scene {
   std::unique_ptr<QQuickWindow> window;
   QQuickItem* root = nullptr;
 
-  explicit Scene(const char* kind) {
+  explicit Scene(const char* kind, int rowCount = 500) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     // A local URL, so the imports resolve at once.
@@ -68,6 +69,7 @@ struct Scene {
     root = qobject_cast<QQuickItem*>(component.create());
     if (!root) qFatal("%s", qPrintable(component.errorString()));
     root->setProperty("kind", QString::fromLatin1(kind));
+    root->setProperty("rowCount", rowCount);
     window = std::make_unique<QQuickWindow>();
     window->resize(1200, 800);
     root->setParentItem(window->contentItem());
@@ -80,8 +82,8 @@ struct Scene {
   void press(Qt::Key key) { QTest::keyClick(window.get(), key); }
 };
 
-void openWith500Rows(benchmark::State& state, const char* kind) {
-  Scene scene(kind);
+void openWithRows(benchmark::State& state, const char* kind, int rowCount) {
+  Scene scene(kind, rowCount);
   for (auto _ : state) {
     scene.press(Qt::Key_F2);
     benchmark::DoNotOptimize(scene.window->grabWindow());
@@ -99,9 +101,12 @@ void frameWithNothingOpen(benchmark::State& state) {
 }
 
 BENCHMARK(frameWithNothingOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(openWith500Rows, menu, "menu")->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(openWith500Rows, popover, "popover")->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(openWith500Rows, palette, "palette")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(openWithRows, menu_500, "menu", 500)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(openWithRows, popover_500, "popover", 500)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(openWithRows, palette_500, "palette", 500)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The same with 10 rows: what opening costs apart from the rows.
+BENCHMARK_CAPTURE(openWithRows, menu_10, "menu", 10)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(openWithRows, palette_10, "palette", 10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

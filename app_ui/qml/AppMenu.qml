@@ -127,7 +127,6 @@ Item {
             menu: menu
             entries: menu.entries
             title: menu.title
-            enabled: menu.isOpen
             readonly property rect anchorRect: !layer.visible ? Qt.rect(0, 0, 0, 0)
                 : menu.anchorPoint ? Qt.rect(menu.anchorPoint.x, menu.anchorPoint.y - 4, 0, 0)
                 : menu.mapToItem(layer, 0, 0, menu.width, menu.height)
@@ -137,6 +136,15 @@ Item {
             x: place.x
             y: place.y + (1 - layer.progress) * 4
             opacity: layer.progress
+            // While it animates out the panel takes no pointer input. (A
+            // blocker, not `enabled`, which would walk every row.)
+            MouseArea {
+                anchors.fill: parent
+                z: 100
+                visible: !menu.isOpen
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+            }
             transform: Scale {
                 origin.x: panelItem.origin.x * panelItem.width
                 origin.y: panelItem.origin.y * panelItem.height

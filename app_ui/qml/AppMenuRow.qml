@@ -133,7 +133,7 @@ FocusScope {
     onActiveFocusChanged: if (activeFocus && hasSubmenu) openSubmenu()
 
     function activate(fromKeyboard) {
-        if (!enabledItem) return
+        if (!enabledItem || !menu.isOpen) return
         if (hasSubmenu) { openSubmenu(); return }
         const action = item.onPressed
         if (menu.runActionAfterClose) {

@@ -186,7 +186,6 @@ Item {
             FocusScope {
                 id: scope
                 objectName: "app-popover"
-                enabled: popover.isOpen
                 readonly property rect anchorRect: layer.visible
                     ? popover.mapToItem(layer, 0, 0, popover.width, popover.height) : Qt.rect(0, 0, 0, 0)
                 readonly property point place: KitRules.placeAnchored(anchorRect, Qt.size(width, height),
@@ -226,6 +225,14 @@ Item {
                     event.accepted = handled
                 }
 
+                // While it animates out the panel takes no pointer input.
+                MouseArea {
+                    anchors.fill: surfaceItem
+                    z: 100
+                    visible: !popover.isOpen
+                    hoverEnabled: true
+                    acceptedButtons: Qt.AllButtons
+                }
                 Rectangle {
                     id: surfaceItem
                     objectName: popover.surfaceKey

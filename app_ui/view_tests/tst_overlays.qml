@@ -92,7 +92,7 @@ Item {
             tryVerify(() => popoverTrigger.activeFocus)
         }
 
-        function test_fifthToastShowsMoreAndHoverPauses() {
+        function test_fifthToastShowsMore() {
             KitRules.reducedMotion = true
             const list = []
             for (let i = 0; i < 5; ++i) list.push({ id: "t" + i, tone: "info", title: "Toast " + i, durationMs: 5000 })
@@ -105,8 +105,12 @@ Item {
             verify(!more.visible)
             tryVerify(() => !findChild(host.column, "toast-slot-t2"))
             verify(findChild(host.column, "toast-slot-t0"))  // back at the bottom
-            tryVerify(() => findChild(host.column, "toast-card-t1") !== null)
-            const card = findChild(host.column, "toast-card-t1")
+        }
+
+        function test_hoverPausesTheCountdown() {
+            root.toastList = [{ id: "hover", tone: "warning", title: "Hold on", durationMs: 5000 }]
+            const card = findChild(host.column, "toast-card-hover")
+            verify(!card.countdown.paused)
             mouseMove(root, 5, 5)
             mouseMove(host.column, 10, 10)
             mouseMove(host.column, 12, 12)
