@@ -10,6 +10,9 @@ Rectangle {
     default property alias content: column.data
     property string mode: "constrained"
     property bool reportsGutters: false
+    // The page's main scroll view: wheel input anywhere over the page
+    // (insets and gutters too) scrolls it, gliding for wheel steps.
+    property Flickable scrollView: mode === "singleChildScrollable" ? scroller : null
     property real windowWidth: page.Window.width > 0 ? page.Window.width : width
     readonly property var insets: KitRules.pageInsets(windowWidth)
     readonly property real maxContentWidth: 1152
@@ -51,6 +54,8 @@ Rectangle {
             onPressed: page.gutterPressed()
         }
     }
+    SmoothWheelScroll { flickable: page.scrollView }
+
     TapHandler {
         enabled: page.reportsGutters && page.mode === "fullWidthScrollable"
         gesturePolicy: TapHandler.DragThreshold
