@@ -130,7 +130,11 @@ FocusScope {
         }
     }
 
-    onActiveFocusChanged: if (activeFocus && hasSubmenu) openSubmenu()
+    onActiveFocusChanged: {
+        if (!activeFocus) return
+        panel.rowFocused(index)
+        if (hasSubmenu) openSubmenu()
+    }
 
     function activate(fromKeyboard) {
         if (!enabledItem || !menu.isOpen) return

@@ -36,6 +36,15 @@ Item {
             width: 80; height: 24
             entries: [ { label: "A" }, { label: "B" }, { label: "C" } ]
         }
+
+        AppMenu {
+            id: longMenu
+            x: 200; y: 20
+            width: 80; height: 24
+            // Row 450, never built at open, holds the widest label.
+            entries: Array.from({ length: 500 }, (_, i) => ({
+                key: "row" + i, label: i === 450 ? "A much longer label than any other row has" : "Row " + i }))
+        }
     }
 
     TestCase {
@@ -54,8 +63,8 @@ Item {
 
         function init() { root.picked = ""; trigger.forceActiveFocus() }
         function cleanup() {
-            menu.close(false); lowMenu.close(false)
-            tryVerify(() => !menu.overlayLayer.visible && !lowMenu.overlayLayer.visible)
+            menu.close(false); lowMenu.close(false); longMenu.close(false)
+            tryVerify(() => !menu.overlayLayer.visible && !lowMenu.overlayLayer.visible && !longMenu.overlayLayer.visible)
         }
 
         function test_opensWithTheSelectedRowFocused() {
@@ -124,6 +133,22 @@ Item {
             lowMenu.open()
             tryCompare(lowMenu.overlayLayer, "progress", 1)
             verify(lowMenu.panel.y + lowMenu.panel.height <= 360 - 4 + 0.5)
+        }
+
+        function test_longMenuBuildsOnlyTheRowsInView() {
+            longMenu.open()
+            tryCompare(longMenu.overlayLayer, "progress", 1)
+            verify(findChild(longMenu.panel, "row0").activeFocus)
+            compare(findChild(longMenu.panel, "row400"), null)
+            verify(longMenu.panel.height <= 400 - 16)
+            verify(longMenu.panel.width > 250)             // sized by row 450's label
+            for (let i = 0; i < 400; ++i) keyClick(Qt.Key_Down)
+            const row = findChild(longMenu.panel, "row400")
+            verify(row.activeFocus)
+            const top = row.mapToItem(longMenu.panel, 0, 0).y
+            verify(top >= 0 && top + row.height <= longMenu.panel.height)
+            for (let i = 0; i < 150; ++i) keyClick(Qt.Key_Down)
+            verify(findChild(longMenu.panel, "row499").activeFocus)  // no wrap at the end
         }
 
         function test_outsideClickClosesOnlyTheTopmost() {
