@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <utility>
 
 #include "ascii_lower_case.h"
+#include "velmo/base/error_reporting.h"
 #include "velmo/base/errors.h"
 #include "velmo/local_db/migration.h"
 
@@ -24,6 +26,8 @@ bool intersects(const std::set<std::string>& a, const std::set<std::string>& b) 
 struct LocalDatabase::Watcher {
   std::set<std::string> tables;
   std::function<void()> rerun;
+  // The last commit its own reading already saw; announcements up to it skip it.
+  std::uint64_t seenCommit = 0;
 };
 
 // Follows the rows written on the connection through SQLite's hooks. The
@@ -35,8 +39,11 @@ struct LocalDatabase::ChangeTracker {
   std::vector<std::set<std::string>> savepoints;
   const char* lastTable = nullptr;  // table names are stable pointers: skip repeats cheaply
 
+  std::uint64_t commitCount = 0;    // commits so far
+
   std::map<std::uint64_t, std::shared_ptr<Watcher>> watchers;
   std::uint64_t nextWatcherId = 1;
+  std::deque<std::uint64_t> firstRuns;  // new watchers waiting for their first value
 
   static void onPreUpdate(void* self, sqlite3*, int, const char*, const char* table, sqlite3_int64, sqlite3_int64) {
     auto* tracker = static_cast<ChangeTracker*>(self);
@@ -49,6 +56,7 @@ struct LocalDatabase::ChangeTracker {
     auto* tracker = static_cast<ChangeTracker*>(self);
     tracker->committed.merge(tracker->pending);
     tracker->pending.clear();
+    ++tracker->commitCount;
     tracker->lastTable = nullptr;
     return 0;
   }
@@ -78,6 +86,7 @@ void LocalDatabase::close() {
   if (state_ == OpenState::shut) return;
   state_ = OpenState::shut;
   changes_->watchers.clear();
+  changes_->firstRuns.clear();
   if (connection_->isOpen()) {
     sqlite3* db = connection_->handle();
     sqlite3_preupdate_hook(db, nullptr, nullptr);
@@ -157,16 +166,17 @@ Observable<SqlRows> LocalDatabase::watch(std::string sql, SqlArgs args) {
   return watchQuery<SqlRows>(std::move(sql), std::move(read));
 }
 
-Subscription LocalDatabase::addWatcher(const std::string& sql, std::function<void()> rerun) {
+Subscription LocalDatabase::addWatcher(std::set<std::string> tables, std::function<void()> rerun) {
   ensureOpen();
-  auto watcher = std::make_shared<Watcher>(Watcher{connection_->tablesReadBy(sql), std::move(rerun)});
   const std::uint64_t id = changes_->nextWatcherId++;
-  changes_->watchers.emplace(id, watcher);
-  watcher->rerun();
-  // The tracker outlives no database; a subscription ended after close finds no watcher.
-  return Subscription([tracker = changes_.get(), id, alive = std::weak_ptr<Watcher>(watcher)] {
-    if (alive.lock()) tracker->watchers.erase(id);
+  changes_->watchers.emplace(id, std::make_shared<Watcher>(Watcher{std::move(tables), std::move(rerun)}));
+  // Made before the first run, so a first run that fails cannot leave a watcher behind.
+  Subscription subscription([self = std::weak_ptr<LocalDatabase*>(self_), id] {
+    if (const auto database = self.lock()) (*database)->changes_->watchers.erase(id);
   });
+  changes_->firstRuns.push_back(id);
+  deliverTableUpdates();
+  return subscription;
 }
 
 void LocalDatabase::releaseNotifications() {
@@ -174,20 +184,53 @@ void LocalDatabase::releaseNotifications() {
   deliverTableUpdates();
 }
 
+bool LocalDatabase::mayAnnounce() const {
+  return notificationHolds_ == 0 && transactionDepth_ == 0 && !connection_->inTransaction() &&
+         state_ != OpenState::shut;
+}
+
+namespace {
+
+void runGuarded(const std::function<void()>& rerun) {
+  try {
+    rerun();
+  } catch (...) {
+    reportUnexpectedError(std::current_exception(), "a watched query failed while delivering");
+  }
+}
+
+}  // namespace
+
 void LocalDatabase::deliverTableUpdates() {
-  if (delivering_ || notificationHolds_ > 0 || transactionDepth_ > 0 || connection_->inTransaction()) return;
+  if (delivering_) return;  // the running delivery picks the new work up when the current callback returns
   delivering_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{delivering_};
 
-  while (!changes_->committed.empty() && state_ != OpenState::shut) {
-    const TableUpdate update = std::exchange(changes_->committed, {});
-    auto watchers = changes_->watchers;  // watchers may unsubscribe while we deliver
+  auto& changes = *changes_;
+  for (;;) {
+    if (!changes.firstRuns.empty()) {
+      const std::uint64_t id = changes.firstRuns.front();
+      changes.firstRuns.pop_front();
+      const auto found = changes.watchers.find(id);
+      if (found == changes.watchers.end()) continue;
+      const auto watcher = found->second;
+      // Committed work not yet announced is in what it reads now.
+      watcher->seenCommit = changes.commitCount;
+      runGuarded(watcher->rerun);
+      continue;
+    }
+    if (changes.committed.empty() || !mayAnnounce()) break;
+    const TableUpdate update = std::exchange(changes.committed, {});
+    const std::uint64_t upTo = changes.commitCount;
+    const auto watchers = changes.watchers;  // watchers may come and go while we deliver
     for (const auto& [id, watcher] : watchers) {
-      if (!changes_->watchers.contains(id) || !intersects(watcher->tables, update)) continue;
-      watcher->rerun();
+      if (!changes.watchers.contains(id) || watcher->seenCommit >= upTo || !intersects(watcher->tables, update)) {
+        continue;
+      }
+      runGuarded(watcher->rerun);
     }
     tableUpdates_.emit(update);
   }

@@ -79,12 +79,23 @@ class LocalDatabase final : public SqlExecutor {
   // The query's rows now and after each committed transaction that wrote a
   // table the query reads. A failing re-run is reported as an error of the
   // stream, which keeps watching.
+  //
+  // Every watch holds the database weakly: once the database is gone (or
+  // closed) its streams deliver nothing more, and subscribing gives a stream
+  // that never delivers. The first value is delivered the way later ones are:
+  // at once, unless a delivery is running (a subscriber subscribing from its
+  // callback), in which case right after it. No subscriber is ever called
+  // from inside its own callback.
   Observable<SqlRows> watch(std::string sql, SqlArgs args = {});
 
   // The same for any reading of the query: `read` runs it (as the SQL says)
   // now and after each commit that wrote a table it reads.
   template <class T>
   Observable<T> watchQuery(std::string sql, std::function<T()> read);
+
+  // The same for a reading of the named tables (lower case).
+  template <class T>
+  Observable<T> watchTables(std::set<std::string> tables, std::function<T()> read);
 
   // The tables written by each committed transaction.
   Observable<TableUpdate> tableUpdates() const { return tableUpdates_.observable(); }
@@ -98,6 +109,9 @@ class LocalDatabase final : public SqlExecutor {
   bool hasRawTableSyncHook() const { return static_cast<bool>(rawTableSyncHook_); }
   // Runs the hook when there is one.
   void installRawTableSync();
+
+  // Alive exactly as long as the database: what holds the database weakly checks it.
+  std::weak_ptr<const void> lifetime() const { return self_; }
 
   const UtcClock& clock() const { return clock_; }
   SqliteConnection& connection() { return *connection_; }
@@ -139,10 +153,15 @@ class LocalDatabase final : public SqlExecutor {
 
   void ensureOpen();
   void runOpenSequence();
-  // Registers a re-run for the tables the SQL reads, runs it once, and keeps
-  // it until the subscription ends.
-  Subscription addWatcher(const std::string& sql, std::function<void()> rerun);
+  // Registers a re-run for the tables, runs it once (as a delivery), and keeps
+  // it until the subscription ends or the database goes.
+  Subscription addWatcher(std::set<std::string> tables, std::function<void()> rerun);
+  template <class T>
+  Observable<T> watchReading(std::function<std::set<std::string>()> tables, std::function<T()> read);
+  // Runs first runs of new watchers and announces committed changes, one at a
+  // time, never from inside another delivery.
   void deliverTableUpdates();
+  bool mayAnnounce() const;
 
   std::shared_ptr<SqliteConnection> connection_;
   UtcClock clock_;
@@ -154,6 +173,8 @@ class LocalDatabase final : public SqlExecutor {
   int transactionDepth_ = 0;
   int notificationHolds_ = 0;
   bool delivering_ = false;
+  // Watches hold this weakly; it dies with the database.
+  std::shared_ptr<LocalDatabase*> self_ = std::make_shared<LocalDatabase*>(this);
 
   TasksTable tasks_{this};
   TaskChecklistItemsTable taskChecklistItems_{this};
@@ -196,9 +217,12 @@ class LocalDatabase::TransactionScope {
 };
 
 template <class T>
-Observable<T> LocalDatabase::watchQuery(std::string sql, std::function<T()> read) {
-  return Observable<T>([this, sql = std::move(sql), read = std::move(read)](Observer<T> observer) {
-    return addWatcher(sql, [read, observer] {
+Observable<T> LocalDatabase::watchReading(std::function<std::set<std::string>()> tables, std::function<T()> read) {
+  return Observable<T>([self = std::weak_ptr<LocalDatabase*>(self_), tables = std::move(tables),
+                        read = std::move(read)](Observer<T> observer) {
+    const auto database = self.lock();
+    if (!database) return Subscription();
+    return (*database)->addWatcher(tables(), [read, observer] {
       std::optional<T> value;
       try {
         value.emplace(read());
@@ -209,6 +233,18 @@ Observable<T> LocalDatabase::watchQuery(std::string sql, std::function<T()> read
       observer.value(*value);
     });
   });
+}
+
+template <class T>
+Observable<T> LocalDatabase::watchQuery(std::string sql, std::function<T()> read) {
+  // The tables are learnt at each subscription, with the database open.
+  return watchReading<T>([this, sql = std::move(sql)] { return (ensureOpen(), connection_->tablesReadBy(sql)); },
+                         std::move(read));
+}
+
+template <class T>
+Observable<T> LocalDatabase::watchTables(std::set<std::string> tables, std::function<T()> read) {
+  return watchReading<T>([tables = std::move(tables)] { return tables; }, std::move(read));
 }
 
 namespace detail {

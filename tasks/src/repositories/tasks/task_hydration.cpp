@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "id_list.h"
+#include "live_task_lists.h"
 #include "velmo/tasks/mappers/task_mapper.h"
 #include "velmo/tasks/mappers/task_recurrence_rule_record.h"
 #include "velmo/tasks/repositories/task_repository.h"
@@ -40,7 +41,9 @@ std::optional<ProjectRecord> TaskRepositoryImpl::readProjectRow(const std::strin
   return std::move(rows.front());
 }
 
-std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& rows) {
+std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& rows) { return live_->hydrate(rows); }
+
+std::vector<Task> LiveTaskLists::hydrate(const std::vector<TaskRow>& rows) {
   if (rows.empty()) return {};
   std::vector<std::string> ids;
   std::vector<std::string> ruleIds;
@@ -48,7 +51,7 @@ std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& r
     ids.push_back(row.id);
     if (row.recurrenceRuleId) ruleIds.push_back(*row.recurrenceRuleId);
   }
-  const std::string idList = idListArgument(distinctIds(ids));
+  const std::string idList = idListArgument(TaskRepositoryImpl::distinctIds(ids));
 
   std::unordered_map<std::string, std::vector<ChecklistItem>> checklists;
   for (const auto& item : database_.taskChecklistItems().select(
@@ -84,7 +87,7 @@ std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& r
   if (!ruleIds.empty()) {
     for (const auto& row : database_.recurrenceRules().select(std::string("WHERE id") + kInIdList +
                                                                   " AND access_scope_id = ?",
-                                                              {idListArgument(distinctIds(ruleIds)), scope_.accessScopeId})) {
+                                                              {idListArgument(TaskRepositoryImpl::distinctIds(ruleIds)), scope_.accessScopeId})) {
       rules.emplace(row.id, mapTaskRecurrenceRuleRecord(row));
     }
   }

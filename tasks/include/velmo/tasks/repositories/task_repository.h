@@ -24,6 +24,8 @@
 
 namespace velmo {
 
+class LiveTaskLists;
+
 // Reads, live lists and writes of the open account's tasks. Reads and watches
 // run at once; every write runs as one job of the database's write queue, in
 // one transaction, and fails only as a TaskFailure.
@@ -132,6 +134,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   RepositoryClocks clocks_;
   std::shared_ptr<SerializedWriteQueue> queue_;
   std::int64_t lastSortKey_ = 0;
+  // Held by the live streams weakly: they end with the repository.
+  std::shared_ptr<LiveTaskLists> live_;
 };
 
 std::unique_ptr<TaskRepositoryImpl> createLocalTaskRepository(LocalDatabase& database, LocalTaskScope scope,
