@@ -34,11 +34,9 @@
 #include "velmo/local_db/tables/task_tags_table.h"
 #include "velmo/local_db/tables/task_views_table.h"
 #include "velmo/local_db/tables/tasks_table.h"
+#include "velmo/local_db/written_rows.h"
 
 namespace velmo {
-
-// The names of the tables one committed transaction wrote to, in lower case.
-using TableUpdate = std::set<std::string>;
 
 // The local database of the open account: the schema, one table object per
 // table, and the SQL layer (statements, queries, transactions and watched
@@ -96,6 +94,21 @@ class LocalDatabase final : public SqlExecutor {
   // The same for a reading of the named tables (lower case).
   template <class T>
   Observable<T> watchTables(std::set<std::string> tables, std::function<T()> read);
+
+  // What was written, for watchers that patch their results instead of
+  // reading them again: none at once (read everything), then what each
+  // announcement wrote to one of the tables (lower case). Delivered like
+  // every watch (see watch).
+  Observable<std::shared_ptr<const WrittenRows>> watchWrites(std::set<std::string> tables);
+
+  // From now on, writes to the table also report the old and new values of
+  // the column (as text) in WrittenTable::keys. Opens the database.
+  void trackColumn(const std::string& table, const std::string& column);
+
+  // True while committed writes wait to be announced (inside a write job,
+  // during a transaction, or until the running delivery reaches them): what
+  // follows announcements is behind the file until then.
+  bool hasUnannouncedWrites() const;
 
   // The tables written by each committed transaction.
   Observable<TableUpdate> tableUpdates() const { return tableUpdates_.observable(); }
@@ -155,7 +168,7 @@ class LocalDatabase final : public SqlExecutor {
   void runOpenSequence();
   // Registers a re-run for the tables, runs it once (as a delivery), and keeps
   // it until the subscription ends or the database goes.
-  Subscription addWatcher(std::set<std::string> tables, std::function<void()> rerun);
+  Subscription addWatcher(std::set<std::string> tables, std::function<void(const WrittenRows*)> rerun);
   template <class T>
   Observable<T> watchReading(std::function<std::set<std::string>()> tables, std::function<T()> read);
   // Runs first runs of new watchers and announces committed changes, one at a
@@ -222,7 +235,7 @@ Observable<T> LocalDatabase::watchReading(std::function<std::set<std::string>()>
                         read = std::move(read)](Observer<T> observer) {
     const auto database = self.lock();
     if (!database) return Subscription();
-    return (*database)->addWatcher(tables(), [read, observer] {
+    return (*database)->addWatcher(tables(), [read, observer](const WrittenRows*) {
       std::optional<T> value;
       try {
         value.emplace(read());
