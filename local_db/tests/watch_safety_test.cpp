@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "test_database.h"
 #include "velmo/base/error_reporting.h"
@@ -97,6 +98,61 @@ TEST(WatchSafetyTest, ADestroyedDatabaseEndsItsStreamsWithoutTouchingFreedMemory
   subscription.cancel();
   auto late = stream.subscribe([&](const SqlRows&) { ++values; });
   EXPECT_EQ(values, 1);
+}
+
+}  // namespace
+}  // namespace velmo
+
+#include "velmo/base/manual_scheduler.h"
+#include "velmo/base/worker_thread.h"
+
+namespace velmo {
+namespace {
+
+TEST(AnnouncementTest, CommitsBeforeThePostedAnnouncementAreAnnouncedOnce) {
+  auto db = testing::openMemoryDatabase();
+  ManualScheduler storage;
+  db->announceOn(&storage);
+  std::vector<std::size_t> counts;
+  std::vector<TableUpdate> updates;
+  auto watch = db->watch("SELECT id FROM tasks").subscribe([&](const SqlRows& rows) { counts.push_back(rows.size()); });
+  auto tables = db->tableUpdates().subscribe([&](const TableUpdate& update) { updates.push_back(update); });
+  db->tasks().insert(testing::newTask("t1"));
+  db->tasks().insert(testing::newTask("t2"));
+  db->taskChecklistItems().insert(testing::newChecklistItem("c1", "t1"));
+  EXPECT_EQ(counts, std::vector<std::size_t>{0});
+  storage.runPending();
+  EXPECT_EQ(counts, (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(updates, (std::vector<TableUpdate>{{"task_checklist_items", "tasks"}}));
+}
+
+TEST(AnnouncementTest, AnInlineSchedulerAnnouncesAtOnce) {
+  auto db = testing::openMemoryDatabase();
+  InlineScheduler storage;
+  db->announceOn(&storage);
+  std::vector<std::size_t> counts;
+  auto watch = db->watch("SELECT id FROM tasks").subscribe([&](const SqlRows& rows) {
+    counts.push_back(rows.size());
+    if (counts.size() == 1) db->tasks().insert(testing::newTask("from the first value"));
+  });
+  db->tasks().insert(testing::newTask("t2"));
+  EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+#ifndef NDEBUG
+TEST(ConnectionThreadDeathTest, UseFromAnotherThreadStopsTheProgram) {
+  auto connection = SqliteConnection::open(":memory:");
+  EXPECT_DEATH(std::thread([&] { connection->execute("SELECT 1"); }).join(), "thread that does not own it");
+}
+#endif
+
+TEST(ConnectionThreadTest, TheThreadThatAdoptsTheConnectionMayUseIt) {
+  auto connection = SqliteConnection::open(":memory:");
+  std::thread([&] {
+    connection->adoptCurrentThread();
+    EXPECT_EQ(connection->select("SELECT 7").at(0)[0].integer(), 7);
+  }).join();
+  connection->adoptCurrentThread();
 }
 
 }  // namespace

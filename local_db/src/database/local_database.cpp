@@ -263,6 +263,31 @@ void runGuarded(const std::function<void(const WrittenRows*)>& rerun, const Writ
 
 }  // namespace
 
+bool LocalDatabase::postAnnouncement() {
+  if (announcementPosted_) return false;
+  announcementPosted_ = true;
+  bool ranAtOnce = false;
+  postingAnnouncement_ = &ranAtOnce;
+  announcer_->post([self = std::weak_ptr<LocalDatabase*>(self_)] {
+    const auto database = self.lock();
+    if (!database) return;
+    LocalDatabase& db = **database;
+    db.announcementPosted_ = false;
+    if (db.postingAnnouncement_) {  // an inline scheduler: the delivery running now announces
+      *db.postingAnnouncement_ = true;
+      return;
+    }
+    db.announcing_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{db.announcing_};
+    db.deliverTableUpdates();
+  });
+  postingAnnouncement_ = nullptr;
+  return ranAtOnce;
+}
+
 void LocalDatabase::deliverTableUpdates() {
   if (delivering_) return;  // the running delivery picks the new work up when the current callback returns
   delivering_ = true;
@@ -285,6 +310,7 @@ void LocalDatabase::deliverTableUpdates() {
       continue;
     }
     if (changes.committed.tables.empty() || !mayAnnounce()) break;
+    if (announcer_ && !announcing_ && !postAnnouncement()) break;
     const WrittenRows written = std::exchange(changes.committed, {});
     const TableUpdate update = written.tableNames();
     const auto watchers = changes.watchers;  // watchers may come and go while we deliver

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "velmo/base/observable.h"
+#include "velmo/base/scheduler.h"
 #include "velmo/base/utc_clock.h"
 #include "velmo/local_db/schema_indexes.h"
 #include "velmo/local_db/sql_executor.h"
@@ -119,6 +120,12 @@ class LocalDatabase final : public SqlExecutor {
   void holdNotifications() { ++notificationHolds_; }
   void releaseNotifications();
 
+  // Announces committed changes from posted work instead of at once: the
+  // commits made before that work runs are announced together, so a burst
+  // of writes costs every watch one refresh. The storage thread sets its own
+  // scheduler; none (the default) announces at once.
+  void announceOn(Scheduler* scheduler) { announcer_ = scheduler; }
+
   bool hasRawTableSyncHook() const { return static_cast<bool>(rawTableSyncHook_); }
   // Runs the hook when there is one.
   void installRawTableSync();
@@ -175,6 +182,9 @@ class LocalDatabase final : public SqlExecutor {
   // time, never from inside another delivery.
   void deliverTableUpdates();
   bool mayAnnounce() const;
+  // Posts the announcement; true when the scheduler ran it at once (inline),
+  // which leaves announcing to the delivery running now.
+  bool postAnnouncement();
 
   std::shared_ptr<SqliteConnection> connection_;
   UtcClock clock_;
@@ -186,6 +196,10 @@ class LocalDatabase final : public SqlExecutor {
   int transactionDepth_ = 0;
   int notificationHolds_ = 0;
   bool delivering_ = false;
+  Scheduler* announcer_ = nullptr;
+  bool announcementPosted_ = false;
+  bool announcing_ = false;  // running the posted announcement
+  bool* postingAnnouncement_ = nullptr;
   // Watches hold this weakly; it dies with the database.
   std::shared_ptr<LocalDatabase*> self_ = std::make_shared<LocalDatabase*>(this);
 
