@@ -30,6 +30,10 @@ std::vector<std::pair<std::string, Observable<TaskList>>> allLists(TaskRepositor
   lists.emplace_back("active", repository.watchActiveTasks());
   lists.emplace_back("due tomorrow", repository.watchDueTomorrowTasks(kDay));
   lists.emplace_back("still open", repository.watchStillOpenTodayTasks(kDay));
+  const Instant windowStart{std::chrono::sys_days{kDay} - std::chrono::days{3}};
+  lists.emplace_back("finished window",
+                     repository.watchFinishedTasks(windowStart, std::nullopt, std::nullopt,
+                                                   Instant{std::chrono::sys_days{kDay} + std::chrono::days{1}}));
   return lists;
 }
 

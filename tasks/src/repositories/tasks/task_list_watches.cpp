@@ -4,6 +4,7 @@
 #include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "live_task_lists.h"
+#include "velmo/base/errors.h"
 #include "velmo/tasks/repositories/task_repository.h"
 
 namespace velmo {
@@ -112,6 +113,23 @@ Observable<TaskList> TaskRepositoryImpl::watchStillOpenTodayTasks(CalendarDay to
                              SystemTaskListQuery::projectAvailabilityFilter(database_.projects(), today))});
   return watchTaskRows(
       selectTasks(where, SystemTaskListQuery::orderByCallbacks(SystemTaskListId::today, tasks, today)));
+}
+
+Observable<TaskList> TaskRepositoryImpl::watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                                            std::optional<TaskStatus> status, Instant to) {
+  if (searchText && searchText->find_first_not_of(" \t\r\n") != std::string::npos) {
+    // The search matches titles, notes, homes and tags with folded text; it
+    // comes with the finished-task search.
+    return Observable<TaskList>([](Observer<TaskList> out) {
+      out.error(std::make_exception_ptr(StateError("Searching finished tasks is not available yet.")));
+      return Subscription();
+    });
+  }
+  auto& tasks = database_.tasks();
+  const E where = allOf({scopeOf(scope_), SystemTaskListQuery::logbookDateFilter(from, status, tasks, to)});
+  E order = SystemTaskListQuery::logbookHistoryTimestamp(tasks);
+  order.sql += " DESC, " + tasks.sortKey.qualifiedName() + " DESC, " + tasks.id.qualifiedName() + " DESC";
+  return watchTaskRows(selectTasks(where, order));
 }
 
 Observable<std::optional<Task>> TaskRepositoryImpl::watchTaskById(const std::string& id) {

@@ -49,6 +49,10 @@ class TaskRepository {
   virtual Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) = 0;
   // The task now and whenever one of its tables changes it; none when missing.
   virtual Observable<std::optional<Task>> watchTaskById(const std::string& id) = 0;
+  // Tasks finished in [from, to), newest first; status narrows to completed
+  // or canceled. The Logbook watches the window it has loaded, not all history.
+  virtual Observable<TaskList> watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                                  std::optional<TaskStatus> status, Instant to) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -68,6 +72,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   Observable<TaskList> watchDueTomorrowTasks(CalendarDay today) override;
   Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) override;
   Observable<std::optional<Task>> watchTaskById(const std::string& id) override;
+  Observable<TaskList> watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                          std::optional<TaskStatus> status, Instant to) override;
 
   // --- The write frame and its clocks -------------------------------------
 
