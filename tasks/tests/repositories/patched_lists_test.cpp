@@ -222,10 +222,10 @@ TEST_F(PatchedListsTest, AOneRowWriteReadsOnlyThatRowAgain) {
   db.execute("UPDATE tasks SET title = 'renamed' WHERE id = 't1'");
   sqlite3_trace_v2(db.connection().handle(), 0, nullptr, nullptr);
   const auto listReads = std::count_if(statements.begin(), statements.end(), [](const std::string& sql) {
-    return sql.find("tasks.rowid, tasks.id FROM") != std::string::npos;
+    return sql.find("AS velmo_key0") != std::string::npos;
   });
   const auto patches = std::count_if(statements.begin(), statements.end(), [](const std::string& sql) {
-    return sql.find("tasks.rowid IN") != std::string::npos;
+    return sql.find("AS velmo_key0") != std::string::npos && sql.find("AND tasks.rowid IN") != std::string::npos;
   });
   EXPECT_GT(listReads, 0);
   EXPECT_EQ(patches, listReads);  // no list was read whole

@@ -134,47 +134,31 @@ std::optional<std::vector<std::int64_t>> TaskCache::staleSince(std::uint64_t gen
   return rowids;
 }
 
-std::vector<std::shared_ptr<const Task>> TaskCache::tasksFor(
-    const std::vector<std::pair<std::int64_t, std::string>>& rows) {
+std::shared_ptr<const Task> TaskCache::cached(std::int64_t rowid) const {
+  if (!isCurrent()) return nullptr;
+  const auto found = byRowid_.find(rowid);
+  return found == byRowid_.end() || found->second.stale ? nullptr : found->second.task;
+}
+
+std::vector<std::shared_ptr<const Task>> TaskCache::hydrate(const std::vector<std::int64_t>& rowids,
+                                                            const std::vector<TaskRow>& rows) {
   const bool current = isCurrent();
-  std::vector<std::shared_ptr<const Task>> tasks(rows.size());
-  std::vector<std::size_t> missing;
+  std::vector<Task> hydrated = hydrateTaskRows(database_, scope_, rows);
+  std::vector<std::shared_ptr<const Task>> tasks;
+  tasks.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto found = current ? byRowid_.find(rows[i].first) : byRowid_.end();
-    if (found != byRowid_.end() && !found->second.stale) {
-      tasks[i] = found->second.task;
-    } else {
-      missing.push_back(i);
+    const std::int64_t rowid = rowids[i];
+    const auto found = byRowid_.find(rowid);
+    // An equal task keeps its object, so screens can tell unchanged tasks by identity.
+    std::shared_ptr<const Task> shared = found != byRowid_.end() && *found->second.task == hydrated[i]
+                                             ? found->second.task
+                                             : std::make_shared<const Task>(std::move(hydrated[i]));
+    if (current) {
+      if (found != byRowid_.end() && found->second.task->id != shared->id) rowidById_.erase(found->second.task->id);
+      byRowid_[rowid] = Entry{shared, rows[i].recurrenceRuleId, false};
+      rowidById_[shared->id] = rowid;
     }
-  }
-  for (std::size_t start = 0; start < missing.size(); start += kHydrationBatch) {
-    const std::size_t end = std::min(missing.size(), start + kHydrationBatch);
-    std::vector<std::string> ids;
-    ids.reserve(end - start);
-    for (std::size_t m = start; m < end; ++m) ids.push_back(rows[missing[m]].second);
-    std::unordered_map<std::string, TaskRow> rowsById;
-    for (auto& row : database_.tasks().select(std::string("WHERE access_scope_id = ? AND id") + kInIdList,
-                                              {scope_.accessScopeId, idListArgument(ids)})) {
-      rowsById.emplace(row.id, std::move(row));
-    }
-    std::vector<TaskRow> batch;
-    batch.reserve(end - start);
-    for (std::size_t m = start; m < end; ++m) batch.push_back(rowsById.at(rows[missing[m]].second));
-    std::vector<Task> hydrated = hydrateTaskRows(database_, scope_, batch);
-    for (std::size_t m = start; m < end; ++m) {
-      const auto& [rowid, id] = rows[missing[m]];
-      Task& task = hydrated[m - start];
-      const auto found = byRowid_.find(rowid);
-      std::shared_ptr<const Task> shared = found != byRowid_.end() && *found->second.task == task
-                                               ? found->second.task
-                                               : std::make_shared<const Task>(std::move(task));
-      if (current) {
-        if (found != byRowid_.end() && found->second.task->id != id) rowidById_.erase(found->second.task->id);
-        byRowid_[rowid] = Entry{shared, batch[m - start].recurrenceRuleId, false};
-        rowidById_[id] = rowid;
-      }
-      tasks[missing[m]] = std::move(shared);
-    }
+    tasks.push_back(std::move(shared));
   }
   return tasks;
 }
@@ -186,7 +170,8 @@ namespace {
 // The list's statement cut into what a patch needs; none when it cannot be patched.
 struct PatchableQuery {
   std::vector<OrderTerm> terms;
-  std::string keysSelect;  // "SELECT <keys>, rowid, id FROM ... WHERE ..."
+  std::string keysSelect;       // "SELECT <keys>, rowid FROM ... WHERE ..."
+  std::string wholeRowsSelect;  // the same with every column of the row
   SqlArgs keysArgs;        // up to the WHERE clause
   std::string orderBy;
   SqlArgs orderArgs;
@@ -200,8 +185,11 @@ struct PatchableQuery {
     if (!terms || !fromTasks || (parts->columns != "*" && parts->columns != "tasks.*")) return std::nullopt;
     PatchableQuery query;
     query.keysSelect = "SELECT ";
-    for (std::size_t i = 0; i < terms->size(); ++i) query.keysSelect += (*terms)[i].expression + ", ";
-    query.keysSelect += "tasks.rowid, tasks.id FROM " + from + " WHERE (" + parts->where + ")";
+    for (std::size_t i = 0; i < terms->size(); ++i) {
+      query.keysSelect += (*terms)[i].expression + " AS velmo_key" + std::to_string(i) + ", ";
+    }
+    query.wholeRowsSelect = query.keysSelect + "tasks.rowid AS velmo_rowid, tasks.* FROM " + from + " WHERE (" + parts->where + ")";
+    query.keysSelect += "tasks.rowid AS velmo_rowid FROM " + from + " WHERE (" + parts->where + ")";
     // The keys repeat the ORDER BY's expressions, and with them its arguments.
     query.keysArgs = parts->orderArgs;
     query.keysArgs.insert(query.keysArgs.end(), parts->fromArgs.begin(), parts->fromArgs.end());
@@ -243,30 +231,76 @@ class PatchedTaskList {
   void forget() { loaded_ = false; }
 
  private:
-  // Reads the rows of the statement (with the extra condition) in its order.
-  std::vector<ListEntry> readRows(const std::string& extraCondition, const SqlArgs& extraArgs) {
+  // Reads the rows of the statement (with the extra condition) in its order:
+  // the ORDER BY values and rowid of each, and its task from the cache. With
+  // `wholeRows` (nothing cached yet) the same statement maps each row too;
+  // otherwise the rows the cache misses are read by rowid afterwards. Missing
+  // tasks are hydrated in batches.
+  std::vector<ListEntry> readRows(const std::string& extraCondition, const SqlArgs& extraArgs, bool wholeRows) {
     SqlArgs args = query_.keysArgs;
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     args.insert(args.end(), query_.orderArgs.begin(), query_.orderArgs.end());
     const std::size_t keyCount = query_.terms.size();
     std::vector<ListEntry> entries;
-    std::vector<std::pair<std::int64_t, std::string>> rows;
-    database_.forEachRow(query_.keysSelect + extraCondition + query_.orderBy, args, [&](const StatementRow& row) {
+    Misses misses;
+    const auto onRow = [&](const StatementRow& row, const auto& map) {
       ListEntry entry;
       entry.keys.reserve(keyCount);
       for (std::size_t i = 0; i < keyCount; ++i) entry.keys.push_back(row[i].copy());
       entry.rowid = row[keyCount].integer().value_or(0);
-      rows.emplace_back(entry.rowid, std::string(row[keyCount + 1].textView().value_or("")));
+      entry.task = cache_->cached(entry.rowid);
+      if (!entry.task) {
+        misses.positions.push_back(entries.size());
+        misses.rowids.push_back(entry.rowid);
+        if (wholeRows) misses.rows.push_back(map());
+      }
       entries.push_back(std::move(entry));
-    });
-    const auto tasks = cache_->tasksFor(rows);
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].task = tasks[i];
+      if (wholeRows && misses.rows.size() == kHydrationBatch) hydrate(misses, entries);
+    };
+    const std::string sql = (wholeRows ? query_.wholeRowsSelect : query_.keysSelect) + extraCondition + query_.orderBy;
+    database_.tasks().forEachRecord(sql, args, onRow);
+    if (wholeRows) {
+      hydrate(misses, entries);
+      return entries;
+    }
+    // Read the missed rows by rowid, a batch at a time.
+    Misses all = std::move(misses);
+    for (std::size_t start = 0; start < all.rowids.size(); start += kHydrationBatch) {
+      const std::size_t end = std::min(all.rowids.size(), start + kHydrationBatch);
+      const std::vector<std::int64_t> rowids(all.rowids.begin() + static_cast<std::ptrdiff_t>(start),
+                                             all.rowids.begin() + static_cast<std::ptrdiff_t>(end));
+      std::unordered_map<std::int64_t, TaskRow> byRowid;
+      database_.tasks().forEachRecord(
+          "SELECT tasks.rowid AS velmo_rowid, tasks.* FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))",
+          {rowidList(rowids)}, [&](const StatementRow& row, const auto& map) {
+            byRowid.emplace(row[0].integer().value_or(0), map());
+          });
+      Misses batch;
+      for (std::size_t m = start; m < end; ++m) {
+        batch.positions.push_back(all.positions[m]);
+        batch.rowids.push_back(all.rowids[m]);
+        batch.rows.push_back(std::move(byRowid.at(all.rowids[m])));
+      }
+      hydrate(batch, entries);
+    }
     return entries;
+  }
+
+  struct Misses {
+    std::vector<std::size_t> positions;
+    std::vector<std::int64_t> rowids;
+    std::vector<TaskRow> rows;
+  };
+
+  void hydrate(Misses& misses, std::vector<ListEntry>& entries) {
+    const auto tasks = cache_->hydrate(misses.rowids, misses.rows);
+    for (std::size_t m = 0; m < tasks.size(); ++m) entries[misses.positions[m]].task = tasks[m];
+    misses = {};
   }
 
   bool readAll() {
     seenGeneration_ = cache_->generation();
-    std::vector<ListEntry> entries = readRows("", {});
+    std::vector<ListEntry> entries = readRows("", {}, cache_->isEmpty());
     // Compared with the last entries sent, also across an error in between.
     const bool same = sent_ && entries.size() == entries_.size() &&
                       std::equal(entries.begin(), entries.end(), entries_.begin(),
@@ -300,7 +334,8 @@ class PatchedTaskList {
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
 
-    std::vector<ListEntry> fresh = readRows(" AND tasks.rowid IN (SELECT value FROM json_each(?))", {rowidList(dirty)});
+    std::vector<ListEntry> fresh =
+        readRows(" AND tasks.rowid IN (SELECT value FROM json_each(?))", {rowidList(dirty)}, false);
     const std::unordered_set<std::int64_t> dirtySet(dirty.begin(), dirty.end());
     std::vector<std::shared_ptr<const Task>> before;
     std::vector<ListEntry> removed;

@@ -32,13 +32,18 @@ class TaskCache {
   // Starts following commits (once); before any list reads through it.
   void follow(const std::weak_ptr<TaskCache>& self);
 
-  // The tasks of the rows (rowid with its task id), in order, hydrating the
-  // ones missing in batches.
-  std::vector<std::shared_ptr<const Task>> tasksFor(const std::vector<std::pair<std::int64_t, std::string>>& rows);
+  // The task of the row when the cache holds it, current; else none.
+  std::shared_ptr<const Task> cached(std::int64_t rowid) const;
+  // Hydrates the rows (with their rowids) in one batch, keeping the tasks
+  // when the cache is current; in row order.
+  std::vector<std::shared_ptr<const Task>> hydrate(const std::vector<std::int64_t>& rowids,
+                                                   const std::vector<TaskRow>& rows);
 
   // Rowids made stale after the generation; none when everything was.
   std::optional<std::vector<std::int64_t>> staleSince(std::uint64_t generation) const;
   std::uint64_t generation() const { return generation_; }
+
+  bool isEmpty() const { return byRowid_.empty(); }
 
   // Drops everything (benchmarks measure cold reads with it).
   void clear();

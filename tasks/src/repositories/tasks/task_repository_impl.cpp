@@ -27,6 +27,8 @@ std::vector<std::string> TaskRepositoryImpl::distinctIds(const std::vector<std::
   return distinct;
 }
 
+void TaskRepositoryImpl::forgetHydratedTasks() { live_->cache().clear(); }
+
 CalendarDay TaskRepositoryImpl::today() const {
   return CalendarDay{std::chrono::floor<std::chrono::days>(now())};
 }

@@ -131,6 +131,9 @@ class TaskRepositoryImpl final : public TaskRepository {
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
+  // Drops the hydrated tasks the live lists share: the next reads hydrate
+  // afresh (benchmarks measure cold reads with it).
+  void forgetHydratedTasks();
 
  private:
   Observable<TaskList> watchTaskRows(SqlExpression select);
