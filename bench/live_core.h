@@ -89,6 +89,19 @@ inline std::vector<Observable<TaskList>> openLists(TaskRepositoryImpl& tasks) {
   return lists;
 }
 
+// The data core of a generated file on its storage thread, and the UI queue
+// that stands in for the UI thread.
+struct BenchCore {
+  explicit BenchCore(const std::string& path)
+      : facade(storage, ui, [this, path] {
+          return openLocalDataCore(path, storage, LocalTaskScope{kScope, kScope}, benchClocks());
+        }) {}
+
+  WorkerThread storage;
+  UiQueue ui;
+  StorageFacade<LocalDataCore> facade;  // last: destroyed first, while its threads still run
+};
+
 // Opens every list through the facade, counting the snapshots that reach the
 // UI, and waits for the first snapshot of each.
 inline std::vector<Subscription> watchOpenLists(StorageFacade<LocalDataCore>& facade, UiQueue& ui,

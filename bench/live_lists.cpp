@@ -13,11 +13,8 @@ namespace {
 
 void BM_WriteRefreshAllLists(benchmark::State& state) {
   const std::string path = generatedPath(static_cast<int>(state.range(0)));
-  WorkerThread storage;
-  UiQueue ui;
-  StorageFacade<LocalDataCore> facade(storage, ui, [&] {
-    return openLocalDataCore(path, storage, LocalTaskScope{kScope, kScope}, benchClocks());
-  });
+  BenchCore core(path);
+  auto& [storage, ui, facade] = core;
   std::size_t snapshots = 0;
   const auto subscriptions = watchOpenLists(facade, ui, snapshots);
   ui.resetLongest();

@@ -24,11 +24,8 @@ void BM_PeakMemoryAllListsWatched(benchmark::State& state) {
   const std::string path = generatedPath(static_cast<int>(state.range(0)));
   const double before = statusMegabytes("VmRSS");
   for (auto _ : state) {
-    WorkerThread storage;
-    UiQueue ui;
-    StorageFacade<LocalDataCore> facade(storage, ui, [&] {
-      return openLocalDataCore(path, storage, LocalTaskScope{kScope, kScope}, benchClocks());
-    });
+    BenchCore core(path);
+    auto& [storage, ui, facade] = core;
     std::size_t snapshots = 0;
     const auto subscriptions = watchOpenLists(facade, ui, snapshots);
     state.counters["rss_with_lists_mb"] = statusMegabytes("VmRSS");
