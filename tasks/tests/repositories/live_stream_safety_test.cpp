@@ -24,6 +24,8 @@ TEST_F(LiveStreamSafetyTest, DestroyingTheRepositoryEndsItsStreams) {
   auto a = anytimeLog.follow(anytimeStream);
   auto i = inboxLog.follow(owned->watchInboxTasks());
   auto t = owned->watchTaskById("t1").subscribe([&](const std::optional<Task>& task) { taskValues.push_back(task); });
+  int reminderValues = 0;
+  auto r = owned->watchUpcomingReminders().subscribe([&](const auto&) { ++reminderValues; });
 
   owned.reset();
   addTask(taskRow("t1"));
@@ -33,6 +35,7 @@ TEST_F(LiveStreamSafetyTest, DestroyingTheRepositoryEndsItsStreams) {
   EXPECT_EQ(anytimeLog.snapshots.size(), 1u);
   EXPECT_EQ(inboxLog.snapshots.size(), 1u);
   EXPECT_EQ(taskValues.size(), 1u);
+  EXPECT_EQ(reminderValues, 1);
   EXPECT_TRUE(anytimeLog.errors.empty());
 }
 
