@@ -25,7 +25,7 @@ bool intersects(const std::set<std::string>& a, const std::set<std::string>& b) 
 
 struct LocalDatabase::Watcher {
   std::set<std::string> tables;
-  std::function<void(const WrittenRows*)> rerun;
+  std::function<void(const std::shared_ptr<const WrittenRows>&)> rerun;
   // The last commit its own reading already saw; announcements up to it skip it.
   std::uint64_t seenCommit = 0;
 };
@@ -205,10 +205,7 @@ Observable<std::shared_ptr<const WrittenRows>> LocalDatabase::watchWrites(std::s
                                  Observer<Written> observer) {
     const auto database = self.lock();
     if (!database) return Subscription();
-    // One shared copy per announcement, made only when a watcher wants it.
-    return (*database)->addWatcher(tables, [observer](const WrittenRows* written) {
-      observer.value(written ? std::make_shared<const WrittenRows>(*written) : Written());
-    });
+    return (*database)->addWatcher(tables, [observer](const Written& written) { observer.value(written); });
   });
 }
 
@@ -228,7 +225,7 @@ bool LocalDatabase::hasUnannouncedWrites() const {
   return !changes_->committed.tables.empty() || !changes_->pending.tables.empty();
 }
 
-Subscription LocalDatabase::addWatcher(std::set<std::string> tables, std::function<void(const WrittenRows*)> rerun) {
+Subscription LocalDatabase::addWatcher(std::set<std::string> tables, std::function<void(const std::shared_ptr<const WrittenRows>&)> rerun) {
   ensureOpen();
   const std::uint64_t id = changes_->nextWatcherId++;
   changes_->watchers.emplace(id, std::make_shared<Watcher>(Watcher{std::move(tables), std::move(rerun)}));
@@ -253,7 +250,8 @@ bool LocalDatabase::mayAnnounce() const {
 
 namespace {
 
-void runGuarded(const std::function<void(const WrittenRows*)>& rerun, const WrittenRows* written) {
+void runGuarded(const std::function<void(const std::shared_ptr<const WrittenRows>&)>& rerun,
+                const std::shared_ptr<const WrittenRows>& written) {
   try {
     rerun(written);
   } catch (...) {
@@ -306,20 +304,21 @@ void LocalDatabase::deliverTableUpdates() {
       const auto watcher = found->second;
       // Committed work not yet announced is in what it reads now.
       watcher->seenCommit = changes.commitCount;
-      runGuarded(watcher->rerun, nullptr);
+      runGuarded(watcher->rerun, {});
       continue;
     }
     if (changes.committed.tables.empty() || !mayAnnounce()) break;
     if (announcer_ && !announcing_ && !postAnnouncement()) break;
-    const WrittenRows written = std::exchange(changes.committed, {});
-    const TableUpdate update = written.tableNames();
+    // One shared copy for every watcher of this announcement.
+    const auto written = std::make_shared<const WrittenRows>(std::exchange(changes.committed, {}));
+    const TableUpdate update = written->tableNames();
     const auto watchers = changes.watchers;  // watchers may come and go while we deliver
     for (const auto& [id, watcher] : watchers) {
-      if (!changes.watchers.contains(id) || watcher->seenCommit >= written.throughCommit ||
+      if (!changes.watchers.contains(id) || watcher->seenCommit >= written->throughCommit ||
           !intersects(watcher->tables, update)) {
         continue;
       }
-      runGuarded(watcher->rerun, &written);
+      runGuarded(watcher->rerun, written);
     }
     tableUpdates_.emit(update);
   }

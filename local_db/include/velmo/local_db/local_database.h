@@ -175,7 +175,7 @@ class LocalDatabase final : public SqlExecutor {
   void runOpenSequence();
   // Registers a re-run for the tables, runs it once (as a delivery), and keeps
   // it until the subscription ends or the database goes.
-  Subscription addWatcher(std::set<std::string> tables, std::function<void(const WrittenRows*)> rerun);
+  Subscription addWatcher(std::set<std::string> tables, std::function<void(const std::shared_ptr<const WrittenRows>&)> rerun);
   template <class T>
   Observable<T> watchReading(std::function<std::set<std::string>()> tables, std::function<T()> read);
   // Runs first runs of new watchers and announces committed changes, one at a
@@ -249,7 +249,7 @@ Observable<T> LocalDatabase::watchReading(std::function<std::set<std::string>()>
                         read = std::move(read)](Observer<T> observer) {
     const auto database = self.lock();
     if (!database) return Subscription();
-    return (*database)->addWatcher(tables(), [read, observer](const WrittenRows*) {
+    return (*database)->addWatcher(tables(), [read, observer](const std::shared_ptr<const WrittenRows>&) {
       std::optional<T> value;
       try {
         value.emplace(read());
