@@ -84,14 +84,18 @@ class StorageFacade {
     const std::uint64_t id = nextWatchId_++;
     auto mailbox = std::make_shared<Mailbox<T>>();
     auto alive = std::make_shared<std::atomic<bool>>(true);
-    auto deliver = [alive, uiAlive = uiAlive_, mailbox, onValue = std::move(onValue)] {
+    auto deliver = [storage = &storage_, alive, uiAlive = uiAlive_, mailbox, onValue = std::move(onValue)] {
       std::shared_ptr<const T> latest;
       {
         const std::lock_guard lock(mailbox->mutex);
         latest = std::exchange(mailbox->latest, nullptr);
         mailbox->posted = false;
       }
-      if (*alive && *uiAlive && latest && onValue) onValue(latest);
+      if (!*alive || !*uiAlive || !latest) return;
+      if (onValue) onValue(latest);
+      // The snapshot the UI let go of is freed on the storage thread: freeing
+      // a large list costs more than a frame can spare.
+      storage->post([previous = std::exchange(mailbox->delivered, std::move(latest))] {});
     };
     storage_.post([state = state_, ui = &ui_, id, alive, uiAlive = uiAlive_, mailbox, deliver, open = std::move(open),
                    onError = std::move(onError)] {
@@ -127,6 +131,7 @@ class StorageFacade {
     std::mutex mutex;
     std::shared_ptr<const T> latest;
     bool posted = false;
+    std::shared_ptr<const T> delivered;  // the UI's last value; touched on the UI scheduler only
   };
 
   Scheduler& storage_;
