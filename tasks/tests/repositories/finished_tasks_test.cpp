@@ -49,5 +49,20 @@ TEST_F(FinishedTasksTest, TheWindowHoldsItsStartNotItsEndNewestFirst) {
   EXPECT_EQ(canceled.snapshots.size(), 1u);
 }
 
+TEST_F(FinishedTasksTest, ASearchKeepsTheWindowAndFollowsTheTagsItMatches) {
+  addFinished("Pay rent", TaskStatus::completed, "2026-01-05T10:00:00.000Z");
+  addFinished("Call mum", TaskStatus::completed, "2026-01-05T11:00:00.000Z");
+  addFinished("Old rent", TaskStatus::completed, "2026-01-01T10:00:00.000Z");
+  addTag("tag", "Errands");
+  ListLog log;
+  auto s = log.follow(repository.watchFinishedTasks(at("2026-01-05T00:00:00.000Z"), std::string(" RENT "), std::nullopt,
+                                                    at("2026-01-06T00:00:00.000Z")));
+  EXPECT_EQ(titles(log.snapshots.back()), std::vector<std::string>{"Pay rent"});
+  linkTag("Call mum", "tag");
+  db.execute("UPDATE tags SET name = 'Rent and bills'");
+  EXPECT_EQ(titles(log.snapshots.back()), (std::vector<std::string>{"Call mum", "Pay rent"}));
+  EXPECT_TRUE(log.errors.empty());
+}
+
 }  // namespace
 }  // namespace velmo

@@ -3,7 +3,9 @@
 
 #include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/ids/storage_texts.h"
+#include "finished_task_search.h"
 #include "live_task_lists.h"
+#include "task_failure_stream.h"
 #include "velmo/base/errors.h"
 #include "velmo/tasks/repositories/task_repository.h"
 #include "project_tasks_query.h"
@@ -117,19 +119,26 @@ Observable<TaskList> TaskRepositoryImpl::watchStillOpenTodayTasks(CalendarDay to
 
 Observable<TaskList> TaskRepositoryImpl::watchFinishedTasks(Instant from, std::optional<std::string> searchText,
                                                             std::optional<TaskStatus> status, Instant to) {
-  if (searchText && searchText->find_first_not_of(" \t\r\n") != std::string::npos) {
-    // The search matches titles, notes, homes and tags with folded text; it
-    // comes with the finished-task search.
-    return Observable<TaskList>([](Observer<TaskList> out) {
-      out.error(std::make_exception_ptr(StateError("Searching finished tasks is not available yet.")));
-      return Subscription();
-    });
-  }
   auto& tasks = database_.tasks();
-  const E where = allOf({scopeOf(scope_), SystemTaskListQuery::logbookDateFilter(from, status, tasks, to)});
+  const E window = allOf({scopeOf(scope_), SystemTaskListQuery::logbookDateFilter(from, status, tasks, to)});
   E order = SystemTaskListQuery::logbookHistoryTimestamp(tasks);
   order.sql += " DESC, " + tasks.sortKey.qualifiedName() + " DESC, " + tasks.id.qualifiedName() + " DESC";
-  return watchTaskRows(selectTasks(where, order));
+  const auto needle = FinishedTaskSearch::needleFor(searchText);
+  if (!needle) return watchTaskRows(selectTasks(window, order));
+  // A search matches homes and tags as well: the whole read runs again when
+  // one of the tables it reads changes.
+  std::function<std::vector<Task>()> read = [this, alive = std::weak_ptr<LiveTaskLists>(live_), window, order,
+                                             needle = *needle] {
+    if (alive.expired()) return std::vector<Task>{};
+    const E select = selectTasks(allOf({window, finishedTaskSearch().resolveTaskMatch(window, needle)}), order);
+    return hydrateTasks(database_.tasks().query(select.sql, select.args));
+  };
+  Observable<std::vector<Task>> found =
+      withTaskFailures(finishedTaskSearch().watch(FinishedTaskSearch::tables(), std::move(read)));
+  return shareUnchangedTasks(Observable<TaskList>([found](Observer<TaskList> out) {
+    return found.subscribe([out](const std::vector<Task>& list) { out.value(makeTaskList(list)); },
+                           [out](std::exception_ptr error) { out.error(error); });
+  }));
 }
 
 Observable<std::optional<Task>> TaskRepositoryImpl::watchTaskById(const std::string& id) {
