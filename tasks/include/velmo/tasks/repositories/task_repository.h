@@ -33,6 +33,7 @@
 namespace velmo {
 
 class FinishedTaskSearch;
+class LiveTaskLists;
 
 // Reads, live lists and writes of the open account's tasks. Reads and watches
 // run at once; every write runs as one job of the database's write queue, in
@@ -57,6 +58,10 @@ class TaskRepository {
   virtual Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) = 0;
   // The task now and whenever one of its tables changes it; none when missing.
   virtual Observable<std::optional<Task>> watchTaskById(const std::string& id) = 0;
+  // Tasks finished in [from, to), newest first; status narrows to completed
+  // or canceled. The Logbook watches the window it has loaded, not all history.
+  virtual Observable<TaskList> watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                                  std::optional<TaskStatus> status, Instant to) = 0;
 
   // Status writes. Completing or canceling a repeating task moves it on to
   // its next cycle instead of finishing it.
@@ -110,6 +115,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   Observable<TaskList> watchDueTomorrowTasks(CalendarDay today) override;
   Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) override;
   Observable<std::optional<Task>> watchTaskById(const std::string& id) override;
+  Observable<TaskList> watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                          std::optional<TaskStatus> status, Instant to) override;
 
   // --- The write frame and its clocks -------------------------------------
 
@@ -240,6 +247,9 @@ class TaskRepositoryImpl final : public TaskRepository {
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
+  // Drops the hydrated tasks the live lists share: the next reads hydrate
+  // afresh (benchmarks measure cold reads with it).
+  void forgetHydratedTasks();
 
   // --- Undo of field writes ------------------------------------------------
 
@@ -348,6 +358,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::shared_ptr<SerializedWriteQueue> queue_;
   std::int64_t lastSortKey_ = 0;
   std::shared_ptr<FinishedTaskSearch> search_;
+  // Held by the live streams weakly: they end with the repository.
+  std::shared_ptr<LiveTaskLists> live_;
 };
 
 std::unique_ptr<TaskRepositoryImpl> createLocalTaskRepository(LocalDatabase& database, LocalTaskScope scope,
