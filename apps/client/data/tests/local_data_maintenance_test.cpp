@@ -1,4 +1,4 @@
-#include "velmo/client_data/local_data_maintenance.h"
+#include "velmo/data/local_data_maintenance.h"
 
 #include <gtest/gtest.h>
 

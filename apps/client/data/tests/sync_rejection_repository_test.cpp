@@ -1,4 +1,4 @@
-#include "velmo/client_data/sync_rejection_repository.h"
+#include "velmo/data/repositories/sync_rejection_repository.h"
 
 #include <gtest/gtest.h>
 

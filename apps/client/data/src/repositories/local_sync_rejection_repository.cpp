@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "velmo/client_data/sync_rejection_repository.h"
+#include "velmo/data/repositories/sync_rejection_repository.h"
 #include "velmo/local_db/local_database.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
