@@ -9,7 +9,7 @@
 #include <string>
 
 #include "crypto.h"
-#include "fake_backend.h"
+#include "velmo/testing/fake_backend.h"
 #include "velmo/backend/backend.h"
 #include "velmo/testing/work_loop.h"
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace velmo {
+
+// One HTTP sync stream: a POST whose reply is a stream of JSON lines, read on
+// a worker thread of its own. Lines and the end are handed to the callbacks on
+// that worker; the owner posts them where they belong. Cancelling aborts the
+// request at once, and a stream that stays silent longer than the idle limit
+// ends, so closing never waits on a stalled connection.
+class SyncStream {
+ public:
+  struct Request {
+    std::string url;
+    std::string token;  // sent as "Authorization: Token <token>"
+    std::string body;   // JSON
+    std::chrono::seconds connectTimeout{20};
+    std::chrono::seconds idleLimit{60};  // the service sends keep-alive lines well within this
+  };
+  // How the stream ended: the HTTP status (0 when none arrived), and an error
+  // text when the transfer failed or was cancelled.
+  struct End {
+    long status = 0;
+    std::string error;
+    bool cancelled = false;
+  };
+
+  SyncStream(Request request, std::function<void(std::string line)> onLine, std::function<void(End end)> onEnd);
+  // Cancels and waits for the worker, which the cancellation frees at once.
+  ~SyncStream();
+  SyncStream(const SyncStream&) = delete;
+  SyncStream& operator=(const SyncStream&) = delete;
+
+  void cancel() { cancelled_ = true; }
+
+ private:
+  void run();
+
+  Request request_;
+  std::function<void(std::string)> onLine_;
+  std::function<void(End)> onEnd_;
+  std::atomic<bool> cancelled_ = false;
+  std::string pending_;  // the part of a line not yet ended by "\n"
+  std::thread worker_;
+};
+
+}  // namespace velmo

@@ -1,0 +1,85 @@
+// The sync client loop against a fake sync service: the rows reach the raw
+// tables through the replication extension.
+#include "velmo/sync_engine/sync_client.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_sync_service.h"
+#include "sync_lines.h"
+#include "synced_test_database.h"
+#include "velmo/sync_engine/client_change.h"
+#include "velmo/testing/work_loop.h"
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+
+class SyncClientTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    bool stopped = false;
+    client.disconnect([&] { stopped = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return stopped; }));
+  }
+
+  std::int64_t taskCount() { return db->select("SELECT count(*) FROM tasks")[0][0].integer().value_or(-1); }
+  bool runUntilTasks(std::int64_t count) { return loop.runUntil([&] { return taskCount() == count; }); }
+  std::vector<std::string> taskLines(int from, int to) {
+    for (int i = from; i < to; ++i) bucket.put("tasks", testing::taskRow("t" + std::to_string(i), "Task"));
+    return bucket.checkpointLines();
+  }
+
+  testing::WorkLoop loop;
+  testing::FakeSyncService service;
+  std::unique_ptr<LocalDatabase> db =
+      testing::openSyncedTestDatabase([] { return Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}}; });
+  testing::SyncBucketFixture bucket{"user_tasks"};
+  int tokenNumber = 1;
+  std::vector<bool> credentialRequests;  // whether each asked to invalidate
+  int firstLines = 0;
+  SyncClient client{{*db, loop, loop,
+                     [this](bool invalidate, auto done) {
+                       credentialRequests.push_back(invalidate);
+                       if (invalidate) ++tokenNumber;
+                       done(SyncCredentials{service.url(), "token-" + std::to_string(tokenNumber)});
+                     },
+                     [this] { ++firstLines; },
+                     {},
+                     std::chrono::milliseconds(5000)}};
+};
+
+TEST_F(SyncClientTest, AFirstSyncOfAFewHundredRowsThenAnIncrementalCheckpoint) {
+  auto lines = taskLines(0, 300);
+  const auto more = taskLines(300, 310);
+  lines.insert(lines.end(), more.begin(), more.end());
+  service.script({lines, true});
+  client.connect();
+  ASSERT_TRUE(runUntilTasks(310));
+  EXPECT_EQ(firstLines, 1);
+  EXPECT_TRUE(loop.runUntil([&] { return client.status().value("connected", false); }));
+  EXPECT_EQ(service.tokens(), std::vector<std::string>{"Token token-1"});
+}
+
+TEST_F(SyncClientTest, ADroppedConnectionIsRetriedAfterTheDelay) {
+  service.script({taskLines(0, 5), false});
+  service.script({taskLines(5, 8), true});
+  client.connect();
+  ASSERT_TRUE(runUntilTasks(5));
+  // The retry waits for its delay on the scheduler's clock.
+  EXPECT_EQ(service.tokens().size(), 1u);
+  loop.advanceBy(std::chrono::milliseconds(5000));
+  ASSERT_TRUE(runUntilTasks(8));
+  EXPECT_EQ(service.tokens().size(), 2u);
+}
+
+TEST_F(SyncClientTest, AnExpiredTokenIsRefreshedAndTheStreamReopened) {
+  service.script({{json{{"token_expires_in", 0}}.dump()}, true});
+  service.script({taskLines(0, 3), true});
+  client.connect();
+  ASSERT_TRUE(runUntilTasks(3));
+  EXPECT_EQ(service.tokens(), (std::vector<std::string>{"Token token-1", "Token token-2"}));
+}
+
+}  // namespace
+}  // namespace velmo

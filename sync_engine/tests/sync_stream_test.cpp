@@ -1,0 +1,104 @@
+#include "velmo/sync_engine/sync_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "velmo/testing/fake_backend.h"
+
+namespace velmo {
+namespace {
+
+// What the stream's worker handed over, waited for without sleeping.
+class Received {
+ public:
+  void line(std::string text) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(text));
+    changed_.notify_all();
+  }
+  void end(SyncStream::End end) {
+    std::lock_guard lock(mutex_);
+    end_ = std::move(end);
+    changed_.notify_all();
+  }
+  std::optional<SyncStream::End> waitForEnd() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return end_.has_value(); });
+    return end_;
+  }
+  bool waitForLines(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return lines_.size() >= count; });
+  }
+  std::vector<std::string> lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+  std::optional<SyncStream::End> end_;
+};
+
+class SyncStreamTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SyncStream> open() {
+    return std::make_unique<SyncStream>(
+        SyncStream::Request{server.url() + "/sync/stream", "token-1", R"({"buckets":[]})"},
+        [this](std::string line) { received.line(std::move(line)); },
+        [this](SyncStream::End end) { received.end(std::move(end)); });
+  }
+
+  testing::FakeBackend server;
+  Received received;
+};
+
+TEST_F(SyncStreamTest, HandsOverEveryLineAsItArrives) {
+  server.on("POST", "/sync/stream", [](const auto&, httplib::Response& out) {
+    // Lines split across chunks arrive whole.
+    out.set_chunked_content_provider("application/x-ndjson", [](size_t, httplib::DataSink& sink) {
+      for (const char* chunk : {"{\"token_expires_in\":", "60}\n{\"checkpoint_complete\"", ":{}}\n\n"}) {
+        sink.write(chunk, std::strlen(chunk));
+      }
+      sink.done();
+      return true;
+    });
+  });
+  auto stream = open();
+  const auto end = received.waitForEnd();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 200);
+  EXPECT_TRUE(end->error.empty()) << end->error;
+  EXPECT_EQ(received.lines(), (std::vector<std::string>{R"({"token_expires_in":60})", R"({"checkpoint_complete":{}})"}));
+  const auto sent = server.requestsTo("/sync/stream").at(0);
+  EXPECT_EQ(sent.header("Authorization"), "Token token-1");
+  EXPECT_EQ(sent.body, R"({"buckets":[]})");
+}
+
+TEST_F(SyncStreamTest, AnErrorStatusGivesNoLines) {
+  server.reply("POST", "/sync/stream", 401, nlohmann::json{{"error", {{"code", "PSYNC_S2101"}}}});
+  auto stream = open();
+  const auto end = received.waitForEnd();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 401);
+  EXPECT_FALSE(end->error.empty());
+  EXPECT_TRUE(received.lines().empty());
+}
+
+TEST_F(SyncStreamTest, CancellingAStalledStreamEndsItAtOnce) {
+  server.holdReply("POST", "/sync/stream", 200, nlohmann::json::object());
+  auto stream = open();
+  ASSERT_TRUE(server.waitForHeldRequest());
+  stream->cancel();
+  const auto end = received.waitForEnd();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->cancelled);
+}
+
+}  // namespace
+}  // namespace velmo
