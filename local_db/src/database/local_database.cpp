@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ascii_lower_case.h"
+#include "database/database_file.h"
 #include "velmo/base/errors.h"
 #include "velmo/local_db/migration.h"
 
@@ -33,14 +34,17 @@ struct LocalDatabase::ChangeTracker {
   std::set<std::string> pending;    // written by the open transaction
   std::set<std::string> committed;  // committed, not yet announced
   std::vector<std::set<std::string>> savepoints;
-  const char* lastTable = nullptr;  // table names are stable pointers: skip repeats cheaply
+  // The last table marked, to skip repeats cheaply. Kept by value: SQLite's
+  // pointer to a table name dies with a schema change in the transaction, and
+  // a new table's name may then take its place.
+  std::string lastTable;
 
   std::map<std::uint64_t, std::shared_ptr<Watcher>> watchers;
   std::uint64_t nextWatcherId = 1;
 
   static void onPreUpdate(void* self, sqlite3*, int, const char*, const char* table, sqlite3_int64, sqlite3_int64) {
     auto* tracker = static_cast<ChangeTracker*>(self);
-    if (table == tracker->lastTable) return;
+    if (tracker->lastTable == table) return;
     tracker->lastTable = table;
     tracker->pending.insert(asciiLowerCase(table));
   }
@@ -49,14 +53,14 @@ struct LocalDatabase::ChangeTracker {
     auto* tracker = static_cast<ChangeTracker*>(self);
     tracker->committed.merge(tracker->pending);
     tracker->pending.clear();
-    tracker->lastTable = nullptr;
+    tracker->lastTable.clear();
     return 0;
   }
 
   static void onRollback(void* self) {
     auto* tracker = static_cast<ChangeTracker*>(self);
     tracker->pending.clear();
-    tracker->lastTable = nullptr;
+    tracker->lastTable.clear();
   }
 };
 
@@ -103,37 +107,59 @@ void LocalDatabase::ensureOpen() {
 
 void LocalDatabase::runOpenSequence() {
   state_ = OpenState::opening;
+  const DatabaseFile file(*connection_);
   try {
-    const SqlRows version = connection_->select("PRAGMA user_version");
-    const int stored = static_cast<int>(version.at(0)[0].integer().value_or(0));
-    if (stored > schemaVersion) {
-      throw StateError("This database file has schema version " + std::to_string(stored) +
-                       ", newer than this version of Velmo supports (" + std::to_string(schemaVersion) +
-                       "). Update Velmo to open it.");
-    }
-    if (stored != schemaVersion) {
-      transaction([&] {
-        if (stored == 0) {
-          Migration::createSchema(*this);
-        } else {
-          Migration::runMigrations(*this, stored, schemaVersion);
-        }
-        connection_->execute("PRAGMA user_version = " + std::to_string(schemaVersion));
-      });
-    }
+    openFile(file);
     state_ = OpenState::open;
+  } catch (const SqliteError& error) {
+    state_ = OpenState::closed;
+    const int primary = error.code() & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+      file.refuse("it is not a database, or it is damaged", "Restore it from a backup, or move it away to start afresh.");
+    }
+    file.refuse(error.what(), "Check that the file and its folder can be read and written, then open it again.");
   } catch (...) {
     state_ = OpenState::closed;
     throw;
   }
 }
 
+// Checks first and changes after, so that a refused file is left exactly as it
+// was. Another program may open the same file at the same moment: the version
+// is read again under the write lock before the schema is created or upgraded.
+void LocalDatabase::openFile(const DatabaseFile& file) {
+  const int seen = file.usableVersion(schemaVersion);
+  connection_->useWriteAheadLog();
+  bool builtHere = false;
+  if (seen != schemaVersion) {
+    transaction([&] {
+      const int stored = file.usableVersion(schemaVersion);
+      if (stored == schemaVersion) return;
+      if (stored == 0) {
+        Migration::createSchema(*this);
+      } else {
+        Migration::runMigrations(*this, stored, schemaVersion);
+      }
+      connection_->execute("PRAGMA user_version = " + std::to_string(schemaVersion));
+      builtHere = true;
+    });
+  }
+  if (!builtHere) file.requireLayout(*this);
+}
+
 void LocalDatabase::installRawTableSync() {
   if (rawTableSyncHook_) rawTableSyncHook_(*this);
 }
 
+void LocalDatabase::requireLiveTransaction() const {
+  if (transactionDepth_ > 0 && !connection_->inTransaction()) {
+    throw StateError("SQLite rolled back the whole transaction after an error; nothing of it was kept.");
+  }
+}
+
 std::int64_t LocalDatabase::execute(std::string_view sql, const SqlArgs& args) {
   ensureOpen();
+  requireLiveTransaction();
   const std::int64_t changed = connection_->execute(sql, args);
   deliverTableUpdates();
   return changed;
@@ -141,6 +167,7 @@ std::int64_t LocalDatabase::execute(std::string_view sql, const SqlArgs& args) {
 
 SqlRows LocalDatabase::select(std::string_view sql, const SqlArgs& args) {
   ensureOpen();
+  requireLiveTransaction();
   SqlRows rows = connection_->select(sql, args);
   deliverTableUpdates();  // a query may call functions that write
   return rows;
@@ -148,6 +175,7 @@ SqlRows LocalDatabase::select(std::string_view sql, const SqlArgs& args) {
 
 void LocalDatabase::forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow) {
   ensureOpen();
+  requireLiveTransaction();
   connection_->forEachRow(sql, args, onRow);
   deliverTableUpdates();
 }
@@ -227,6 +255,9 @@ std::vector<const SchemaEntity*> LocalDatabase::allSchemaEntities() const {
 
 LocalDatabase::TransactionScope::TransactionScope(LocalDatabase& database)
     : database_(database), depth_(database.transactionDepth_) {
+  // Outside a transaction a savepoint would begin one of its own, which its
+  // release would commit.
+  database_.requireLiveTransaction();
   if (depth_ == 0) {
     database_.connection_->execute("BEGIN IMMEDIATE");
   } else {
@@ -246,6 +277,7 @@ LocalDatabase::TransactionScope::~TransactionScope() {
 }
 
 void LocalDatabase::TransactionScope::commit() {
+  database_.requireLiveTransaction();
   if (depth_ == 0) {
     try {
       database_.connection_->execute("COMMIT");
@@ -269,14 +301,20 @@ void LocalDatabase::TransactionScope::rollback() {
   if (depth_ == 0) {
     if (database_.connection_->inTransaction()) database_.connection_->execute("ROLLBACK");
     changes.pending.clear();
+  } else if (!database_.connection_->inTransaction()) {
+    // SQLite has rolled everything back already: its savepoints are gone.
+    changes.savepoints.pop_back();
+    changes.pending.clear();
   } else {
+    // The savepoint's marks leave the stack even when SQLite refuses the rollback.
+    std::set<std::string> before = std::move(changes.savepoints.back());
+    changes.savepoints.pop_back();
     const std::string name = "velmo_" + std::to_string(depth_);
     database_.connection_->execute("ROLLBACK TO " + name);
     database_.connection_->execute("RELEASE " + name);
-    changes.pending = std::move(changes.savepoints.back());
-    changes.savepoints.pop_back();
+    changes.pending = std::move(before);
   }
-  changes.lastTable = nullptr;
+  changes.lastTable.clear();
 }
 
 }  // namespace velmo

@@ -40,7 +40,8 @@ std::vector<std::string> TaskFieldsReceipt::taskIds() const {
   for (const auto& change : checklistChanges) {
     const auto& snapshot = change.before ? change.before : change.after;
     if (!snapshot) continue;
-    if (const auto* taskId = snapshot->valueOf(ChecklistUndoField::taskId).text()) add(*taskId);
+    const SqlValue taskId = snapshot->valueOf(ChecklistUndoField::taskId);  // kept: text() points into it
+    if (const auto* text = taskId.text()) add(*text);
   }
   return ids;
 }

@@ -5,10 +5,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "data_directory.h"
 #include "velmo/local_db/local_database.h"
-#include "velmo/sync_engine/raw_table_triggers.h"
 #include "velmo/sync_engine/synced_database.h"
 
 namespace {
@@ -20,15 +20,17 @@ struct Options {
   bool help = false;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+// The options, or a one-line complaint about them.
+std::variant<Options, std::string> parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--db") == 0) {
+      if (i + 1 == argc || *argv[i + 1] == '\0') return std::string("--db needs the path of a database file.");
       options.database = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       options.help = true;
     } else {
-      return std::nullopt;
+      return std::string("unknown option ") + argv[i] + ".";
     }
   }
   return options;
@@ -47,11 +49,12 @@ int countEntities(velmo::LocalDatabase& database, const char* type) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = parseOptions(argc, argv);
-  if (!options) {
-    std::cerr << kUsage;
+  const auto parsed = parseOptions(argc, argv);
+  if (const auto* complaint = std::get_if<std::string>(&parsed)) {
+    std::cerr << "velmo: " << *complaint << "\n" << kUsage;
     return 2;
   }
+  const auto* options = std::get_if<Options>(&parsed);
   if (options->help) {
     std::cout << kUsage;
     return 0;
@@ -64,9 +67,8 @@ int main(int argc, char** argv) {
       path = velmo::userDataDirectory() / "velmo_sync.db";
       std::filesystem::create_directories(path.parent_path());
     }
-    velmo::LocalDatabase database(velmo::openSyncedDatabaseConnection(path.string()), velmo::systemUtcClock(),
-                                  velmo::installPowerSyncRawTableTriggers);
-    database.open();
+    const auto opened = velmo::openSyncedLocalDatabase(path.string(), velmo::systemUtcClock());
+    velmo::LocalDatabase& database = *opened;
     const auto version = database.select("PRAGMA user_version").at(0)[0].integer().value_or(0);
     std::cout << "Database: " << path.string() << "\n"
               << "Schema version: " << version << "\n"

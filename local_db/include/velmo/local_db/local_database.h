@@ -37,6 +37,8 @@
 
 namespace velmo {
 
+class DatabaseFile;
+
 // The names of the tables one committed transaction wrote to, in lower case.
 using TableUpdate = std::set<std::string>;
 
@@ -139,6 +141,10 @@ class LocalDatabase final : public SqlExecutor {
 
   void ensureOpen();
   void runOpenSequence();
+  void openFile(const DatabaseFile& file);
+  // Refuses work inside a transaction that SQLite has rolled back on its own
+  // (disk full, I/O error, interrupt): it would otherwise run on its own.
+  void requireLiveTransaction() const;
   // Registers a re-run for the tables the SQL reads, runs it once, and keeps
   // it until the subscription ends.
   Subscription addWatcher(const std::string& sql, std::function<void()> rerun);
