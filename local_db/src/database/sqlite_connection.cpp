@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "ascii_lower_case.h"
+#include "database/timestamp_collation.h"
 #include "velmo/base/errors.h"
 
 namespace velmo {
@@ -101,7 +102,9 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeout.count()));
-  return std::shared_ptr<SqliteConnection>(new SqliteConnection(db));
+  auto connection = std::shared_ptr<SqliteConnection>(new SqliteConnection(db));
+  if (const int registered = registerTimestampCollation(db); registered != SQLITE_OK) connection->fail(registered);
+  return connection;
 }
 
 void SqliteConnection::useWriteAheadLog() {

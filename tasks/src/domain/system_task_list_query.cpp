@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "velmo/base/errors.h"
+#include "velmo/local_db/timestamp_order.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo {
@@ -97,7 +98,7 @@ SqlExpression SystemTaskListQuery::upcomingDate(const TasksTable& tasks, Calenda
 }
 
 SqlExpression SystemTaskListQuery::logbookHistoryTimestamp(const TasksTable& tasks) {
-  return E::literal("coalesce(" + q(tasks.completedAt) + ", " + q(tasks.canceledAt) + ")");
+  return E::literal(inTimeOrder("coalesce(" + q(tasks.completedAt) + ", " + q(tasks.canceledAt) + ")"));
 }
 
 SqlExpression SystemTaskListQuery::orderByCallbacks(SystemTaskListId list, const TasksTable& tasks, CalendarDay day) {
@@ -173,7 +174,8 @@ SqlExpression SystemTaskListQuery::logbookDateFilter(Instant start, std::optiona
                                                      const TasksTable& tasks, Instant end) {
   const TaskConditions c{tasks, CalendarDay{}};
   auto window = [&](const char* statusText, const ColumnRef& column) {
-    return E{q(tasks.status) + " = '" + statusText + "' AND " + q(column) + " >= ? AND " + q(column) + " < ?",
+    const std::string at = inTimeOrder(q(column));
+    return E{q(tasks.status) + " = '" + statusText + "' AND " + at + " >= ? AND " + at + " < ?",
              {formatStorageTimestamp(start), formatStorageTimestamp(end)}};
   };
   const E completed = status == TaskStatus::canceled ? E::literal("0") : window("completed", tasks.completedAt);

@@ -73,7 +73,8 @@ Observable<TaskList> TaskRepositoryImpl::watchInboxTasks(std::optional<Instant> 
   E finished = E::literal("0");
   if (finishedSince) {
     const std::string since = formatStorageTimestamp(*finishedSince);
-    finished = E{"(status = 'completed' AND completed_at >= ?) OR (status = 'canceled' AND canceled_at >= ?)",
+    finished = E{"(status = 'completed' AND completed_at COLLATE velmo_timestamp >= ?) OR "
+                 "(status = 'canceled' AND canceled_at COLLATE velmo_timestamp >= ?)",
                  {since, since}};
   }
   const E where = allOf(
@@ -107,7 +108,7 @@ Observable<TaskList> TaskRepositoryImpl::watchAreaContentTasks(const std::string
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchAllTasks() {
-  return watchTaskRows(selectTasks(scopeOf(scope_), "updated_at DESC, sort_key DESC, id DESC"));
+  return watchTaskRows(selectTasks(scopeOf(scope_), "updated_at COLLATE velmo_timestamp DESC, sort_key DESC, id DESC"));
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchActiveTasks() {
