@@ -103,13 +103,19 @@ struct RefusedFile {
 TEST(DatabaseFileTest, RefusedFilesAreLeftByteForByteAsTheyWere) {
   const std::vector<RefusedFile> cases = {
       {"newer version",
-       [](const std::string& path) { runStatements(path, {"CREATE TABLE future (id TEXT)", "PRAGMA user_version = 39"}); },
+       [](const std::string& path) {
+         runStatements(path, {"CREATE TABLE future (id TEXT)", "PRAGMA user_version = 39"});
+       },
        "schema version 39, newer than this version of Velmo supports (38). Update Velmo to open it."},
       {"another program's file",
-       [](const std::string& path) { runStatements(path, {"CREATE TABLE notes (id TEXT)", "INSERT INTO notes VALUES ('a')"}); },
+       [](const std::string& path) {
+         runStatements(path, {"CREATE TABLE notes (id TEXT)", "INSERT INTO notes VALUES ('a')"});
+       },
        "it belongs to another program (it holds the table notes)"},
       {"negative version",
-       [](const std::string& path) { runStatements(path, {"CREATE TABLE tasks (id TEXT)", "PRAGMA user_version = -3"}); },
+       [](const std::string& path) {
+         runStatements(path, {"CREATE TABLE tasks (id TEXT)", "PRAGMA user_version = -3"});
+       },
        "its schema version -3 is not one Velmo ever wrote"},
       {"not a database",
        [](const std::string& path) { std::ofstream(path) << std::string(4096, 'x'); },
@@ -140,7 +146,8 @@ TEST(DatabaseFileTest, AFileMissingPartOfTheSchemaIsReportedNotUsed) {
        "the index tasks_user_id is tasks(status), not tasks(user_id)"},
       {{"DROP INDEX task_tags_task_id_tag_id_unique",
         "CREATE INDEX task_tags_task_id_tag_id_unique ON task_tags (task_id, tag_id)"},
-       "the index task_tags_task_id_tag_id_unique is task_tags(task_id, tag_id), not unique task_tags(task_id, tag_id)"},
+       "the index task_tags_task_id_tag_id_unique is task_tags(task_id, tag_id), "
+       "not unique task_tags(task_id, tag_id)"},
   };
   for (const auto& [statements, problem] : damages) {
     SCOPED_TRACE(problem);

@@ -84,18 +84,23 @@ TEST_F(StatementsTest, ATransactionSqliteRolledBackRunsNothingMoreAndFailsTheOut
   EXPECT_EQ(updates[0], TableUpdate{"tasks"});
 }
 
+// Dropping a table frees SQLite's copy of its name; the next table created may
+// get the same memory, and must still be announced.
 TEST_F(StatementsTest, TablesCreatedInsideATransactionAreAnnounced) {
   std::vector<TableUpdate> updates;
   auto subscription = db->tableUpdates().subscribe([&](const TableUpdate& update) { updates.push_back(update); });
+  TableUpdate written;
   db->transaction([&] {
-    db->execute("CREATE TABLE alpha (id INTEGER)");
-    db->execute("INSERT INTO alpha VALUES (1)");
-    db->execute("DROP TABLE alpha");
-    db->execute("CREATE TABLE bravo (id INTEGER)");
-    db->execute("INSERT INTO bravo VALUES (1)");
+    for (int i = 10; i < 60; ++i) {
+      const std::string table = "t" + std::to_string(i);
+      written.insert(table);
+      db->execute("CREATE TABLE " + table + " (id INTEGER)");
+      db->execute("INSERT INTO " + table + " VALUES (1)");
+      db->execute("DROP TABLE " + table);
+    }
   });
   ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(updates[0], (TableUpdate{"alpha", "bravo"}));
+  EXPECT_EQ(updates[0], written);
 }
 
 // attachment_files holds integer columns; replicated or foreign rows may put

@@ -37,8 +37,8 @@ std::shared_ptr<SqliteConnection> openSyncedDatabaseConnection(const std::string
 }
 
 std::unique_ptr<LocalDatabase> openSyncedLocalDatabase(const std::string& path, UtcClock clock) {
-  auto database =
-      std::make_unique<LocalDatabase>(openSyncedDatabaseConnection(path), std::move(clock), installReplicationAndCapture);
+  auto database = std::make_unique<LocalDatabase>(openSyncedDatabaseConnection(path), std::move(clock),
+                                                  installReplicationAndCapture);
   database->open();  // a new or upgraded file gets them with its schema
   if (!captureInstalled(*database)) {
     database->transaction([&] { installReplicationAndCapture(*database); });

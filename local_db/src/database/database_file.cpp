@@ -50,7 +50,9 @@ void DatabaseFile::refuse(std::string_view reason, std::string_view advice) cons
 void DatabaseFile::requireWritable() const {
   if (path_.empty()) return;
   constexpr std::string_view advice = "Make the file and its folder writable, then open it again.";
-  if (sqlite3_db_readonly(connection_.handle(), "main") == 1 || !writable(path_)) refuse("the file is read-only", advice);
+  if (sqlite3_db_readonly(connection_.handle(), "main") == 1 || !writable(path_)) {
+    refuse("the file is read-only", advice);
+  }
   // The journal and the write-ahead log are written beside the file.
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   if (!writable(folder)) refuse("its folder " + folder.string() + " is read-only", advice);

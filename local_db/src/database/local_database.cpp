@@ -115,7 +115,8 @@ void LocalDatabase::runOpenSequence() {
     state_ = OpenState::closed;
     const int primary = error.code() & 0xff;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
-      file.refuse("it is not a database, or it is damaged", "Restore it from a backup, or move it away to start afresh.");
+      file.refuse("it is not a database, or it is damaged",
+                  "Restore it from a backup, or move it away to start afresh.");
     }
     file.refuse(error.what(), "Check that the file and its folder can be read and written, then open it again.");
   } catch (...) {

@@ -68,7 +68,9 @@ int compareStorageTimestamps(std::string_view a, std::string_view b) {
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-std::string inTimeOrder(std::string_view sql) { return std::string(sql) + " COLLATE " + std::string(kTimestampCollation); }
+std::string inTimeOrder(std::string_view sql) {
+  return std::string(sql) + " COLLATE " + std::string(kTimestampCollation);
+}
 
 int registerTimestampCollation(sqlite3* db) {
   return sqlite3_create_collation_v2(db, std::string(kTimestampCollation).c_str(), SQLITE_UTF8, nullptr,

@@ -149,7 +149,9 @@ TEST_F(SystemListQueryTest, LogbookWindowAndOrderFollowTimeForBothTimestampForms
   const Instant start = Instant{sys_days{kToday} + 10h + 123456us};
   const SqlExpression where = SystemTaskListQuery::logbookDateFilter(start, std::nullopt, db.tasks(), start + 500us);
   std::set<std::string> inWindow;
-  for (const auto& row : db.select("SELECT id FROM tasks WHERE " + where.sql, where.args)) inWindow.insert(row.text("id"));
+  for (const auto& row : db.select("SELECT id FROM tasks WHERE " + where.sql, where.args)) {
+    inWindow.insert(row.text("id"));
+  }
   EXPECT_EQ(inWindow, std::set<std::string>{"long-form"});
   EXPECT_EQ(listed(logbook), (std::vector<std::string>{"next-ms", "long-form", "short-form"}));
 }

@@ -108,7 +108,8 @@ Observable<TaskList> TaskRepositoryImpl::watchAreaContentTasks(const std::string
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchAllTasks() {
-  return watchTaskRows(selectTasks(scopeOf(scope_), "updated_at COLLATE velmo_timestamp DESC, sort_key DESC, id DESC"));
+  return watchTaskRows(
+      selectTasks(scopeOf(scope_), "updated_at COLLATE velmo_timestamp DESC, sort_key DESC, id DESC"));
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchActiveTasks() {
