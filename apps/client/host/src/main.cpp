@@ -65,7 +65,13 @@ int main(int argc, char** argv) {
       path = *options->database;
     } else {
       path = velmo::userDataDirectory() / "velmo_sync.db";
-      std::filesystem::create_directories(path.parent_path());
+      std::error_code error;
+      std::filesystem::create_directories(path.parent_path(), error);
+      if (error) {
+        std::cerr << "velmo: Cannot create the folder " << path.parent_path().string() << ": " << error.message()
+                  << ". Check that you may write there, or give the database file with --db PATH.\n";
+        return 1;
+      }
     }
     const auto opened = velmo::openSyncedLocalDatabase(path.string(), velmo::systemUtcClock());
     velmo::LocalDatabase& database = *opened;

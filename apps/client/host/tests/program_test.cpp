@@ -25,8 +25,9 @@ std::string quoted(const std::string& text) {
   return result + "'";
 }
 
-ProgramRun runProgram(const std::vector<std::string>& arguments) {
-  std::string command = quoted(VELMO_PROGRAM);
+// Runs the program with the arguments; `dataHome` replaces XDG_DATA_HOME when given.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& dataHome = {}) {
+  std::string command = (dataHome.empty() ? "" : "XDG_DATA_HOME=" + quoted(dataHome) + " ") + quoted(VELMO_PROGRAM);
   for (const auto& argument : arguments) command += " " + quoted(argument);
   command += " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -84,6 +85,13 @@ TEST_F(ProgramTest, FailuresAreOneLineNamingTheFileAndWhatToDo) {
     EXPECT_EQ(run.exitCode, exitCode) << run.output;
     EXPECT_TRUE(run.output.starts_with(output)) << run.output;
   }
+
+  // The default file's folder cannot be made under a file.
+  const std::string underAFile = (folder / "notes.db" / "data").string();
+  const ProgramRun run = runProgram({}, underAFile);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "velmo: Cannot create the folder " + underAFile + "/velmo: Not a directory. Check that you "
+                        "may write there, or give the database file with --db PATH.\n");
 }
 
 }  // namespace
