@@ -40,9 +40,12 @@ std::unique_ptr<LocalDatabase> openSyncedLocalDatabase(const std::string& path, 
   auto database = std::make_unique<LocalDatabase>(openSyncedDatabaseConnection(path), std::move(clock),
                                                   installReplicationAndCapture);
   database->open();  // a new or upgraded file gets them with its schema
-  if (!captureInstalled(*database)) {
-    database->transaction([&] { installReplicationAndCapture(*database); });
-  }
+  // The replication client brings its own tables up to date at every start;
+  // a current file that lacks the capture gets it.
+  database->transaction([&] {
+    database->select("SELECT powersync_init()");
+    if (!captureInstalled(*database)) installPowerSyncRawTableTriggers(*database);
+  });
   return database;
 }
 
