@@ -143,4 +143,16 @@ struct ListLog {
   }
 };
 
+// Collects what any stream delivers.
+template <class T>
+struct StreamLog {
+  std::vector<T> values;
+  std::vector<TaskFailure> errors;
+
+  Subscription follow(const Observable<T>& stream) {
+    return stream.subscribe([this](const T& value) { values.push_back(value); },
+                            [this](std::exception_ptr error) { errors.push_back(mapTaskError(error)); });
+  }
+};
+
 }  // namespace velmo::testing

@@ -6,6 +6,7 @@
 #include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/repositories/task_repository.h"
+#include "project_tasks_query.h"
 
 namespace velmo {
 namespace {
@@ -87,13 +88,12 @@ Observable<TaskList> TaskRepositoryImpl::watchInboxTasks(std::optional<Instant> 
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchProjectTasks(const std::string& projectId) {
-  return watchTaskRows(
-      E{"SELECT tasks.* FROM tasks JOIN projects ON projects.id = tasks.project_id "
-        "WHERE tasks.access_scope_id = ? AND tasks.project_id = ? "
-        "AND tasks.status IN ('active', 'completed', 'canceled') AND tasks.archived_at IS NULL "
-        "AND (tasks.deleted_at IS NULL OR projects.deleted_at IS NOT NULL) AND projects.access_scope_id = ? "
-        "ORDER BY tasks.sort_key DESC, tasks.id DESC",
-        {scope_.accessScopeId, projectId, scope_.accessScopeId}});
+  return watchTaskRows(projectTasksQuery(scope_.accessScopeId, projectId));
+}
+
+std::vector<Task> TaskRepositoryImpl::readProjectTasks(const std::string& projectId) {
+  const SqlExpression query = projectTasksQuery(scope_.accessScopeId, projectId);
+  return hydrateTasks(database_.tasks().query(query.sql, query.args));
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchAreaContentTasks(const std::string& areaId) {

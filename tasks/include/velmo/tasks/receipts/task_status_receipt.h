@@ -115,13 +115,22 @@ struct TaskStatusReceipt {
   bool operator==(const TaskStatusReceipt&) const = default;
 };
 
-enum class TrashItemKind { task, project, area, projectSection, smartList };
+// The five tables whose rows go to Recently Deleted, in the order every walk
+// over them takes.
+enum class TrashItemKind { task, project, projectSection, area, smartList };
 
+// "TrashItemKind.task".
+std::string toString(TrashItemKind kind);
+
+// One row moved to, or restorable from, Recently Deleted.
 struct TrashItem {
   TrashItemKind kind = TrashItemKind::task;
   std::string id;
-  std::string deletedAt;
-  std::string fingerprint;
+  std::optional<std::string> deletedAt;    // as the row holds it, when known
+  std::optional<std::string> fingerprint;  // tasks only: the row when the item was made
+
+  // The kind's name, ":" and the id ("task:42"); lists of items match by it.
+  std::string key() const;
   bool operator==(const TrashItem&) const = default;
 };
 

@@ -6,21 +6,28 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "velmo/base/observable.h"
 #include "velmo/base/result.h"
 #include "velmo/local_db/local_database.h"
 #include "velmo/local_db/sql_expression.h"
+#include "velmo/tasks/domain/reminder_rules.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/sidebar.h"
 #include "velmo/tasks/models/task.h"
+#include "velmo/tasks/receipts/task_create_receipt.h"
 #include "velmo/tasks/receipts/task_fields_receipt.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/task_list.h"
+#include "velmo/tasks/repositories/undo_restore.h"
+#include "velmo/tasks/domain/system_task_list_query.h"
+#include "velmo/tasks/requests/task_create_request.h"
 #include "velmo/tasks/requests/task_sync_requests.h"
+#include "velmo/tasks/requests/task_update_requests.h"
 
 namespace velmo {
 
@@ -47,6 +54,28 @@ class TaskRepository {
   virtual Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) = 0;
   // The task now and whenever one of its tables changes it; none when missing.
   virtual Observable<std::optional<Task>> watchTaskById(const std::string& id) = 0;
+
+  // Status writes. Completing or canceling a repeating task moves it on to
+  // its next cycle instead of finishing it.
+  virtual Result<TaskStatusReceipt, TaskFailure> completeTasks(const std::vector<std::string>& taskIds) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> cancelTasks(const std::vector<std::string>& taskIds) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> reopenTasks(const std::vector<std::string>& taskIds) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> switchFinishedTaskStatus(TaskStatus target,
+                                                                         const std::string& taskId) = 0;
+  // A finish time in the future is stored as now.
+  virtual Result<TaskStatusReceipt, TaskFailure> setFinishedTaskFinishedAt(Instant finishedAt,
+                                                                          const std::string& taskId) = 0;
+  virtual Result<TaskStatusReceipt, TaskFailure> skipTaskOccurrence(const std::string& taskId) = 0;
+  // The day the task would move to if its occurrence were handled now; none
+  // when its series would end. Writes nothing.
+  virtual Result<std::optional<CalendarDay>, TaskFailure> nextCycleDateOf(const std::string& taskId) = 0;
+
+  // Dated, untrashed tasks with a reminder, by day, time and id, each with
+  // its project's title (else its area's). Follows the tasks table only.
+  virtual Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() = 0;
+  // Moves the stored reminder on by 10, 30 or 60 minutes.
+  virtual Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
+                                                                      const std::string& taskId) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -91,6 +120,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::optional<TaskRow> readTaskRow(const std::string& id);
   std::map<std::string, TaskRow> taskRowsById(const std::vector<std::string>& ids);
   std::optional<ProjectRecord> readProjectRow(const std::string& id);
+  // The project's task list as watchProjectTasks gives it, read once.
+  std::vector<Task> readProjectTasks(const std::string& projectId);
   // One task per row, in row order, with at most five queries in all.
   std::vector<Task> hydrateTasks(const std::vector<TaskRow>& rows);
 
@@ -121,8 +152,140 @@ class TaskRepositoryImpl final : public TaskRepository {
   void syncTaskAttachments(Instant now, const std::string& nowText, const TaskAttachmentSyncRequest& request,
                            const std::string& taskId);
 
+  // --- Status writes and repeat cycles -------------------------------------
+
+  Result<TaskStatusReceipt, TaskFailure> completeTasks(const std::vector<std::string>& taskIds) override;
+  Result<TaskStatusReceipt, TaskFailure> cancelTasks(const std::vector<std::string>& taskIds) override;
+  Result<TaskStatusReceipt, TaskFailure> reopenTasks(const std::vector<std::string>& taskIds) override;
+  Result<TaskStatusReceipt, TaskFailure> switchFinishedTaskStatus(TaskStatus target,
+                                                                 const std::string& taskId) override;
+  Result<TaskStatusReceipt, TaskFailure> setFinishedTaskFinishedAt(Instant finishedAt,
+                                                                  const std::string& taskId) override;
+  Result<TaskStatusReceipt, TaskFailure> skipTaskOccurrence(const std::string& taskId) override;
+  Result<std::optional<CalendarDay>, TaskFailure> nextCycleDateOf(const std::string& taskId) override;
+
+  // Inside a running write.
+  TaskStatusReceipt completeTasksInWrite(const std::vector<std::string>& taskIds);
+  // Handles the row's current occurrence: one occurrence row, then the task
+  // moves on to its next date, or is finished when the series ends.
+  TaskCycleReceipt advanceRecurringTaskInWrite(Instant instant, const TaskRow& row,
+                                               TaskRecurrenceOccurrenceStatus occurrence);
+  // Handles the current occurrence and finishes the task, whatever the rule.
+  TaskCycleReceipt stopRecurringTaskInWrite(Instant instant, const TaskRow& row,
+                                            TaskRecurrenceOccurrenceStatus occurrence);
+  TaskCycleState readCycleState(const std::string& occurrenceId, const std::string& ruleId, const std::string& taskId);
+  static TaskCycleTaskValues taskCycleValues(const TaskRow& row);
+  // Sets exactly the twelve cycle columns and updated_at.
+  static TasksCompanion taskCycleCompanion(const TaskCycleTaskValues& values, const std::string& updatedAt);
+
+  // --- Reminders -------------------------------------------------------------
+
+  Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() override;
+  Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
+                                                              const std::string& taskId) override;
+  // One candidate per task, in order; at most two title queries.
+  std::vector<ReminderCandidate> withReminderHomeName(std::vector<Task> tasks);
+
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
+
+  // --- Undo of field writes ------------------------------------------------
+
+  // Writes the receipt's before values back unless one of its rows changed
+  // since in a field the receipt changed (then nothing is written: stale).
+  // Restored carries the receipt of the restore, which redoes the undo.
+  Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt);
+  // The same inside a running write; inside another restore a stale answer
+  // stales the enclosing restore too.
+  UndoRestore<TaskFieldsReceipt> restoreTaskFieldsInWrite(const TaskFieldsReceipt& receipt);
+
+  // Writes the rule row: updated when the scope has it (all but user, target
+  // type and creation time), inserted otherwise. Throws StateError for a rule
+  // without id.
+  void upsertRecurrenceRule(const TaskRecurrenceRule& rule, const std::string& timestamp);
+
+  // --- Reorders and a project's layout -------------------------------------
+  // `order` is the list's complete new order, top first; `movedIds` the tasks
+  // the user dragged. Keys change for as few rows as the order allows; the
+  // receipt covers the ordered tasks and undoes through restoreTaskFields.
+
+  Result<TaskFieldsReceipt, TaskFailure> reorderInboxTasks(const std::vector<std::string>& movedIds,
+                                                           const std::vector<std::string>& order);
+  // Every ordered task must be in the area.
+  Result<TaskFieldsReceipt, TaskFailure> reorderAreaTasks(const std::string& areaId,
+                                                          const std::vector<std::string>& movedIds,
+                                                          const std::vector<std::string>& order);
+  // Today, Tomorrow, Anytime and Someday; the lists ordered by date refuse at
+  // once, without queueing.
+  Result<TaskFieldsReceipt, TaskFailure> reorderSystemTaskListTasks(SystemTaskListId list,
+                                                                    const std::vector<std::string>& movedIds,
+                                                                    const std::vector<std::string>& order);
+  // Today's order, with the new whens of tasks dragged into another part of the day.
+  Result<TaskFieldsReceipt, TaskFailure> reorderTodayTasks(const std::vector<std::string>& movedIds,
+                                                           const std::vector<std::string>& order,
+                                                           const std::map<std::string, OptionalTaskWhen>& whenByTaskId);
+  // The project's visible tasks in their new order and new sections.
+  Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request);
+
+  // Plans and writes the keys of `order` in the column inside the running
+  // transaction. A task missing from the scope, or outside the given project
+  // or area, fails with TaskNotFoundFailure("task", id).
+  void persistSortKeysInTransaction(TaskOrderColumn column, const std::unordered_set<std::string>& movedIds,
+                                    const std::string& timestamp, const std::vector<std::string>& order,
+                                    const std::optional<std::string>& projectId = std::nullopt,
+                                    const std::optional<std::string>& areaId = std::nullopt);
+
+  // --- Creation -------------------------------------------------------------
+  // One write makes the tasks with their rule, tags (by name), checklist and
+  // attachments, and places them: a single task without an anchor keeps its
+  // fresh keys (top of its lists); otherwise the batch goes below the anchor,
+  // or to the bottom of the list when there is none (in a project the anchor
+  // must be listed). All placements of a batch must be equal.
+
+  Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request);
+  // An empty list answers the empty receipt without queueing.
+  Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(const std::vector<TaskRepositoryCreateRequest>& requests);
+  // The same inside a running write; answers the receipt's tasks.
+  std::vector<Task> createTasksInWrite(const std::vector<TaskRepositoryCreateRequest>& requests);
+
+  // --- Moving tasks to Recently Deleted --------------------------------------
+  // One new trash group per call, repeats removed; a task already in Recently
+  // Deleted moves into the new group. Any unknown id fails the whole write
+  // with TaskNotFoundFailure("task", id). No ids: the empty receipt at once.
+  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids);
+  // The same inside a running write, for distinct ids.
+  TrashGroupReceipt deleteTasksInWrite(const std::vector<std::string>& ids);
+
+  // --- Duplication -----------------------------------------------------------
+  // A new active copy directly below the source in its home list (and in
+  // Today when the source stands there): title, notes, tags, when, deadline,
+  // home and checklist; no rule, reminder, attachments or history.
+  Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId);
+
+ private:
+  struct PreparedTaskCreate;
+  class TagNameCache;
+  TaskCreateReceipt createTasks(const std::vector<TaskRepositoryCreateRequest>& requests);
+  std::vector<PreparedTaskCreate> prepareTaskCreates(const std::vector<TaskRepositoryCreateRequest>& requests);
+  void validateTaskCreatePlacements(const std::vector<PreparedTaskCreate>& prepared);
+  void insertPreparedTask(const PreparedTaskCreate& task, const std::string& timestamp, TagNameCache& tags);
+  void persistTaskCreateBatchOrder(const std::vector<PreparedTaskCreate>& prepared, const std::string& timestamp);
+  // The ids of a placement's list in display order, the given ids left out.
+  std::vector<std::string> placementListIds(const TaskCreatePlacement& placement,
+                                            const std::unordered_set<std::string>& leftOut);
+  // Puts a copy directly below its source in Today's order.
+  void persistTodayInsertionOrder(const std::string& copyId, const std::string& sourceId);
+
+ private:
+  // The steps of a field restore, after every check has passed.
+  void restoreTaskFieldValues(const TaskFieldsChange& change, const TaskFieldValues& current,
+                              const std::string& timestamp);
+  void restoreTagLinks(const std::vector<std::string>& currentTagIds, const std::vector<std::string>& targetTagIds,
+                       const std::string& timestamp, const std::string& taskId);
+  void restoreChecklistItem(const UndoRowChange<ChecklistUndoField>& change, const TaskChecklistItem* current,
+                            const std::string& timestamp);
+
+ public:
 
  private:
   Observable<TaskList> watchTaskRows(SqlExpression select);

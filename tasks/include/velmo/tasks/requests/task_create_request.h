@@ -25,7 +25,7 @@ struct TaskRepositoryCreateRequest {
   std::string title;
   TaskCreatePlacement placement;
   std::optional<std::string> notes;  // Markdown
-  std::vector<std::string> tagIds;
+  std::vector<std::string> tags;  // tag names, resolved to the user's tags (made when missing)
   OptionalTaskWhen when;
   std::optional<CalendarDay> deadline;
   std::optional<TaskRecurrenceRule> recurrence;

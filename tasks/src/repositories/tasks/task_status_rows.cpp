@@ -1,0 +1,47 @@
+#include "task_status_rows.h"
+
+#include "id_list.h"
+
+namespace velmo {
+
+TaskFinishFields taskFinishFieldsOf(const TaskRow& row) {
+  return {row.status, row.completedAt, row.canceledAt, row.archivedAt, row.updatedAt};
+}
+
+ProjectFinishFields projectFinishFieldsOf(const ProjectRecord& row) {
+  return {row.status, row.completedAt, row.canceledAt, row.updatedAt};
+}
+
+TasksCompanion taskFinishCompanion(const TaskFinishFields& fields) {
+  TasksCompanion companion;
+  companion.status = fields.status;
+  companion.completedAt = fields.completedAt;
+  companion.canceledAt = fields.canceledAt;
+  companion.archivedAt = fields.archivedAt;
+  companion.updatedAt = fields.updatedAt;
+  return companion;
+}
+
+ProjectsCompanion projectFinishCompanion(const ProjectFinishFields& fields) {
+  ProjectsCompanion companion;
+  companion.status = fields.status;
+  companion.completedAt = fields.completedAt;
+  companion.canceledAt = fields.canceledAt;
+  companion.updatedAt = fields.updatedAt;
+  return companion;
+}
+
+void writeTaskFinish(TaskRepositoryImpl& repository, const std::vector<std::string>& taskIds,
+                     const TaskFinishFields& fields) {
+  if (taskIds.empty()) return;
+  repository.database().tasks().update(taskFinishCompanion(fields), std::string("access_scope_id = ? AND id") + kInIdList,
+                                       {repository.scope().accessScopeId, idListArgument(taskIds)});
+}
+
+TaskRow requireTaskRow(TaskRepositoryImpl& repository, const std::string& taskId) {
+  auto row = repository.readTaskRow(taskId);
+  if (!row) throw TaskFailureException(TaskNotFoundFailure{"task", taskId});
+  return std::move(*row);
+}
+
+}  // namespace velmo
