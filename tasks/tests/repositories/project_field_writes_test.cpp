@@ -107,7 +107,8 @@ TEST_F(ProjectFieldWritesTest, TagsKeepWantedOrderAndReviveLinks) {
   addTag("dead", "dead", "2026-01-01T00:00:00.000Z");
   auto names = [&] {
     std::vector<std::string> result;
-    for (const auto& tag : projects.readProject(id)->tags) result.push_back(tag.name);
+    const auto project = projects.readProject(id);  // kept: the loop reads into it
+    for (const auto& tag : project->tags) result.push_back(tag.name);
     return result;
   };
 

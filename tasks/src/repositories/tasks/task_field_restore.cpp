@@ -102,7 +102,8 @@ UndoRowSnapshot<ChecklistUndoField> checklistSnapshotOf(const TaskChecklistItem&
 std::optional<std::string> taskIdOf(const UndoRowChange<ChecklistUndoField>& change) {
   const auto& snapshot = change.before ? change.before : change.after;
   if (!snapshot) return std::nullopt;
-  if (const auto* id = snapshot->valueOf(ChecklistUndoField::taskId).text()) return *id;
+  const SqlValue taskId = snapshot->valueOf(ChecklistUndoField::taskId);  // kept: text() points into it
+  if (const auto* id = taskId.text()) return *id;
   return std::nullopt;
 }
 
