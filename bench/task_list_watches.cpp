@@ -3,29 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-
-#include "generated_database.h"
-#include "velmo/tasks/repositories/task_repository.h"
+#include "bench_repository.h"
 
 namespace velmo::bench {
 namespace {
-
-struct Fixture {
-  std::unique_ptr<LocalDatabase> db;
-  std::unique_ptr<TaskRepositoryImpl> repository;
-};
-
-Fixture& fixture(int taskCount) {
-  static std::map<int, Fixture> open;
-  Fixture& f = open[taskCount];
-  if (!f.db) {
-    f.db = openGeneratedDatabase(taskCount);
-    RepositoryClocks clocks{systemUtcClock(), [] { return LocalDateTime{std::chrono::local_days{kToday}}; }};
-    f.repository = createLocalTaskRepository(*f.db, LocalTaskScope{kScope, kScope}, clocks);
-  }
-  return f;
-}
 
 void writeToAllListsRefreshed(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));

@@ -1,13 +1,22 @@
-# velmo_package(<name> [DEPENDS <target>...])
+# velmo_package(<name> [QT] [DEPENDS <target>...] [TEST_DEPENDS <target>...])
 #
 # One package is one library, velmo_<name>, built from src/*.cpp with its public
 # headers under include/velmo/<name>/. Tests in tests/*.cpp become one GoogleTest
 # executable, run by CTest under a fixed time zone.
+#
+# QT marks a package that uses Qt: its sources go through moc, and its tests run
+# inside a QGuiApplication on the offscreen platform (no display needed).
 function(velmo_package name)
-  cmake_parse_arguments(PKG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(PKG "QT" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   set(target velmo_${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-  add_library(${target} STATIC ${sources})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
+  add_library(${target} STATIC ${sources} ${headers})
+  if(PKG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    # Qt's lower-case `emit`, `signals` and `slots` would clash with our own names.
+    target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
+  endif()
   target_include_directories(${target}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -18,10 +27,15 @@ function(velmo_package name)
   if(VELMO_BUILD_TESTS AND tests)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${target}_tests PRIVATE ${target} ${PKG_TEST_DEPENDS} velmo_testing GTest::gmock GTest::gtest_main)
+    if(PKG_QT)
+      set_target_properties(${target}_tests PROPERTIES AUTOMOC ON)
+      target_link_libraries(${target}_tests PRIVATE ${target} ${PKG_TEST_DEPENDS} velmo_testing velmo_testing_qt_main GTest::gmock)
+    else()
+      target_link_libraries(${target}_tests PRIVATE ${target} ${PKG_TEST_DEPENDS} velmo_testing GTest::gmock GTest::gtest_main)
+    endif()
     velmo_warnings(${target}_tests)
     add_test(NAME ${name} COMMAND ${target}_tests)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C.UTF-8")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
 

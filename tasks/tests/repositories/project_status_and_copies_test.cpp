@@ -68,6 +68,33 @@ TEST_F(ProjectStatusTest, RepeatingTasksStopWithOneCycleEach) {
   EXPECT_EQ(occurrences().front().status, TaskRecurrenceOccurrenceStatus::completed);
 }
 
+TEST_F(ProjectStatusTest, UndoingACompletionReopensProjectTasksAndCyclesUnlessOneChangedSince) {
+  addProjectTask(taskRow("plain"));
+  addRule("r", fixedRule(TaskRecurrenceFrequency::daily, day(2026, 1, 5)));
+  addRepeatingTask("repeat", "r", day(2026, 1, 5));
+  db.execute("UPDATE tasks SET project_id = 'p', home_type = 'project' WHERE id = 'repeat'");
+
+  const auto completed = projects.completeProjectWithReceipt("p", complete);
+  ASSERT_TRUE(completed.has_value()) << toString(completed.error());
+  const auto undone = projects.restoreProjectWrite(completed->receipt);
+  ASSERT_TRUE(undone.has_value()) << toString(undone.error());
+  ASSERT_FALSE(isStale(*undone));
+  EXPECT_EQ(projects.readProject("p")->status, ProjectStatus::active);
+  EXPECT_FALSE(projects.readProject("p")->completedAt);
+  EXPECT_EQ(status("plain"), "active");
+  EXPECT_EQ(status("repeat"), "active");
+  EXPECT_TRUE(occurrences().empty());
+
+  const auto redo = std::get<UndoRestored<ProjectUndoReceipt>>(*undone).value;
+  ASSERT_FALSE(isStale(*projects.restoreProjectWrite(redo)));
+  EXPECT_EQ(status("plain"), "completed");
+  db.execute("UPDATE tasks SET status = 'active', completed_at = NULL WHERE id = 'plain'");
+  const auto stale = projects.restoreProjectWrite(completed->receipt);
+  ASSERT_TRUE(stale.has_value());
+  EXPECT_TRUE(isStale(*stale));
+  EXPECT_EQ(projects.readProject("p")->status, ProjectStatus::completed);
+}
+
 TEST_F(ProjectStatusTest, ReopenClearsFinishTimesAndLeavesTasksFinished) {
   addProjectTask(taskRow("t"));
   ASSERT_TRUE(projects.completeProjectWithReceipt("p", complete).has_value());

@@ -19,7 +19,9 @@ class Scheduler {
 
   virtual ~Scheduler() = default;
 
-  // Runs the work soon, after the work posted before it.
+  // Runs the work soon, after the work posted before it. A scheduler handed
+  // to a service with worker threads (the HTTP client) must accept this call
+  // from any thread; the other calls belong to the application thread.
   virtual void post(Work work) = 0;
 
   // Runs the work once the delay has passed.

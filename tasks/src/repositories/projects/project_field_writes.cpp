@@ -58,10 +58,6 @@ ProjectUndoReceipt projectOnlyReceipt(const UndoRowSnapshots<Field>& before, con
 
 }  // namespace
 
-TaskStatusReceipt ProjectRepositoryImpl::restoreTaskStatusesInWrite(const TaskStatusReceipt&) {
-  throw StateError("PENDING-MERGE: task status restore");
-}
-
 Project ProjectRepositoryImpl::readWrittenProject(const std::string& id) {
   auto project = readActiveProject(id);
   if (!project) throw StateError("Project " + id + " could not be read back.");
@@ -282,7 +278,7 @@ Result<UndoRestore<ProjectUndoReceipt>, TaskFailure> ProjectRepositoryImpl::rest
       }
       ProjectUndoReceipt redo{.project = {diffUndoRows(current, projectSnapshots(ids))}};
       if (!receipt.taskStatuses.isEmpty()) {
-        redo.taskStatuses = restoreTaskStatusesInWrite(receipt.taskStatuses);
+        redo.taskStatuses = restoredOrRollback(tasks_->restoreTaskStatusesInWrite(receipt.taskStatuses));
       }
       if (!receipt.taskFields.isEmpty()) {
         redo.taskFields = restoredOrRollback(tasks_->restoreTaskFieldsInWrite(receipt.taskFields));

@@ -15,7 +15,9 @@ void TaskRepositoryImpl::upsertRecurrenceRule(const TaskRecurrenceRule& rule, co
   columns.monthlyPatterns = lists.monthlyPatterns;
   columns.yearlyPatterns = lists.yearlyPatterns;
   columns.whenOn = formatDateOnly(rule.startOn);
-  columns.endOn = rule.endOn ? std::optional<std::string>(formatDateOnly(*rule.endOn)) : std::nullopt;
+  std::optional<std::string> endOn;
+  if (rule.endOn) endOn = formatDateOnly(*rule.endOn);
+  columns.endOn = endOn;
   columns.endAfterCount = rule.endAfterCount;
   columns.deadlineOffsetDays = rule.deadlineOffsetDays;
   columns.reminderTime = formatReminderTime(rule.reminderTime);

@@ -1,7 +1,6 @@
 // Bringing a task's checklist, tag links and attachments to a desired list
 // inside the caller's write. Children that leave the list are soft-deleted.
 
-#include <cstdio>
 #include <set>
 #include <unordered_map>
 
@@ -9,16 +8,10 @@
 #include "velmo/tasks/domain/white_space.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/repositories/task_repository.h"
+#include "checklist_sort_key.h"
 
 namespace velmo {
 namespace {
-
-// The task's sort key, "-checklist-" and the position counted from the bottom.
-std::string checklistSortKey(const std::string& taskSortKey, std::size_t fromBottom) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%06zu", fromBottom);
-  return taskSortKey + "-checklist-" + number;
-}
 
 std::int64_t epochMillis(Instant instant) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();

@@ -4,7 +4,6 @@
 // times, whatever n.
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 #include "velmo/base/errors.h"
@@ -15,6 +14,7 @@
 #include "velmo/tasks/repositories/task_repository.h"
 #include "velmo/tasks/repositories/trash_rows.h"
 #include "velmo/tasks/requests/task_request_validation.h"
+#include "checklist_sort_key.h"
 #include "write_failures.h"
 
 namespace velmo {
@@ -40,13 +40,6 @@ class TaskRepositoryImpl::TagNameCache {
 };
 
 namespace {
-
-// The task's sort key, "-checklist-" and the position counted from the bottom.
-std::string checklistItemSortKey(const std::string& taskSortKey, std::size_t fromBottom) {
-  char number[24];
-  std::snprintf(number, sizeof number, "%06zu", fromBottom);
-  return taskSortKey + "-checklist-" + number;
-}
 
 // The new ids directly below the anchor; at the bottom when the anchor is
 // absent or not listed, unless it is required.
@@ -224,7 +217,7 @@ void TaskRepositoryImpl::insertPreparedTask(const PreparedTaskCreate& task, cons
         .taskId = task.id,
         .title = std::string(trimWhiteSpace(item.title)),
         .completedAt = item.isCompleted ? std::optional<std::string>(timestamp) : std::nullopt,
-        .sortKey = checklistItemSortKey(columns.sortKey, count - i),
+        .sortKey = checklistSortKey(columns.sortKey, count - i),
         .createdAt = timestamp,
         .updatedAt = timestamp,
         .deletedAt = std::optional<std::string>(),

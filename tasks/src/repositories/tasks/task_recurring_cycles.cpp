@@ -134,18 +134,8 @@ TaskCycleReceipt writeCycle(TaskRepositoryImpl& repository, const TaskRow& row, 
 
 RecurrenceOccurrencesCompanion occurrenceRow(const LocalTaskScope& scope, const TaskRow& row, const CycleStamp& stamp,
                                              TaskRecurrenceOccurrenceStatus status) {
-  return RecurrenceOccurrencesCompanion::insert({
-      .id = stamp.occurrenceId,
-      .accessScopeId = scope.accessScopeId,
-      .userId = scope.userId,
-      .recurrenceRuleId = stamp.ruleId,
-      .taskId = row.id,
-      .occurrenceOn = stamp.occurrenceOn,
-      .status = status,
-      .handledAt = stamp.handledAt,
-      .createdAt = stamp.handledAt,
-      .updatedAt = stamp.handledAt,
-  });
+  return occurrenceRowOf(scope, stamp.occurrenceId, {stamp.ruleId, row.id, stamp.occurrenceOn, status, stamp.handledAt},
+                         stamp.handledAt);
 }
 
 // The row becomes an ordinary finished task: no rule, reminder or occurrence

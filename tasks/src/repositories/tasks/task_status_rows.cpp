@@ -31,6 +31,22 @@ ProjectsCompanion projectFinishCompanion(const ProjectFinishFields& fields) {
   return companion;
 }
 
+RecurrenceOccurrencesCompanion occurrenceRowOf(const LocalTaskScope& scope, const std::string& occurrenceId,
+                                               const TaskCycleOccurrence& occurrence, const std::string& writtenAt) {
+  return RecurrenceOccurrencesCompanion::insert({
+      .id = occurrenceId,
+      .accessScopeId = scope.accessScopeId,
+      .userId = scope.userId,
+      .recurrenceRuleId = occurrence.recurrenceRuleId,
+      .taskId = occurrence.taskId,
+      .occurrenceOn = occurrence.occurrenceOn,
+      .status = occurrence.status,
+      .handledAt = occurrence.handledAt,
+      .createdAt = writtenAt,
+      .updatedAt = writtenAt,
+  });
+}
+
 void writeTaskFinish(TaskRepositoryImpl& repository, const std::vector<std::string>& taskIds,
                      const TaskFinishFields& fields) {
   if (taskIds.empty()) return;

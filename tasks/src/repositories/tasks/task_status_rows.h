@@ -19,6 +19,10 @@ TasksCompanion taskFinishCompanion(const TaskFinishFields& fields);
 // Sets exactly status, completed_at, canceled_at and updated_at.
 ProjectsCompanion projectFinishCompanion(const ProjectFinishFields& fields);
 
+// The occurrence row of a cycle, written at the given time.
+RecurrenceOccurrencesCompanion occurrenceRowOf(const LocalTaskScope& scope, const std::string& occurrenceId,
+                                               const TaskCycleOccurrence& occurrence, const std::string& writtenAt);
+
 // Writes the same finish to every task of the list with one statement.
 void writeTaskFinish(TaskRepositoryImpl& repository, const std::vector<std::string>& taskIds,
                      const TaskFinishFields& fields);

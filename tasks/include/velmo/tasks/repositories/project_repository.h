@@ -199,7 +199,6 @@ class ProjectRepositoryImpl final : public ProjectRepository {
 
  private:
   Observable<std::vector<Project>> watchProjects(SqlExpression condition);
-  TaskStatusReceipt restoreTaskStatusesInWrite(const TaskStatusReceipt& receipt);
   Result<ProjectWrite, TaskFailure> transitionProject(const std::string& projectId,
                                                       std::optional<ProjectOpenTaskResolution> resolution,
                                                       ProjectStatus target);

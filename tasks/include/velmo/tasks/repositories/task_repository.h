@@ -14,6 +14,7 @@
 #include "velmo/local_db/local_database.h"
 #include "velmo/local_db/sql_expression.h"
 #include "velmo/tasks/domain/reminder_rules.h"
+#include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/models/sidebar.h"
 #include "velmo/tasks/models/task.h"
@@ -30,6 +31,8 @@
 #include "velmo/tasks/requests/task_update_requests.h"
 
 namespace velmo {
+
+class FinishedTaskSearch;
 
 // Reads, live lists and writes of the open account's tasks. Reads and watches
 // run at once; every write runs as one job of the database's write queue, in
@@ -76,6 +79,18 @@ class TaskRepository {
   // Moves the stored reminder on by 10, 30 or 60 minutes.
   virtual Result<TaskFieldsReceipt, TaskFailure> moveTaskReminderLater(std::chrono::microseconds delay,
                                                                       const std::string& taskId) = 0;
+
+  // The Logbook: completed occurrences of repeating tasks handled in [from,
+  // to), newest first, optionally those whose task title holds the search.
+  virtual Observable<std::vector<CompletedTaskCycle>> watchCompletedTaskCycles(
+      Instant from, std::optional<std::string> searchText, Instant to) = 0;
+  // The earliest finish of a task (of the status, else either) or, unless
+  // canceled is asked, of a completed occurrence; none without any.
+  virtual Observable<std::optional<Instant>> watchOldestFinishedAt(std::optional<TaskStatus> status) = 0;
+
+  // The editor's save: title, notes, when, deadline, reminder, repeat, tags,
+  // checklist, attachments and optionally a new home, as one undoable write.
+  virtual Result<TaskFieldsReceipt, TaskFailure> updateTaskDetails(const TaskDetailUpdateRequest& request) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -178,6 +193,17 @@ class TaskRepositoryImpl final : public TaskRepository {
   // Sets exactly the twelve cycle columns and updated_at.
   static TasksCompanion taskCycleCompanion(const TaskCycleTaskValues& values, const std::string& updatedAt);
 
+  // --- Undo of status writes --------------------------------------------------
+
+  // Writes the receipt's before finishes and cycles back unless one of its
+  // rows changed since (then nothing is written: stale). Restored carries the
+  // receipt of the restore, which redoes the undo.
+  Result<UndoRestore<TaskStatusReceipt>, TaskFailure> restoreTaskStatuses(const TaskStatusReceipt& receipt);
+  // The same inside a running write.
+  UndoRestore<TaskStatusReceipt> restoreTaskStatusesInWrite(const TaskStatusReceipt& receipt);
+  // Puts one checked cycle back to its before state.
+  TaskCycleReceipt restoreCycle(const TaskCycleReceipt& cycle);
+
   // --- Reminders -------------------------------------------------------------
 
   Observable<std::vector<ReminderCandidate>> watchUpcomingReminders() override;
@@ -185,6 +211,32 @@ class TaskRepositoryImpl final : public TaskRepository {
                                                               const std::string& taskId) override;
   // One candidate per task, in order; at most two title queries.
   std::vector<ReminderCandidate> withReminderHomeName(std::vector<Task> tasks);
+
+  // --- Logbook ---------------------------------------------------------------
+
+  Observable<std::vector<CompletedTaskCycle>> watchCompletedTaskCycles(Instant from,
+                                                                      std::optional<std::string> searchText,
+                                                                      Instant to) override;
+  Observable<std::optional<Instant>> watchOldestFinishedAt(std::optional<TaskStatus> status) override;
+  // The finished-task search, made on first use and kept.
+  FinishedTaskSearch& finishedTaskSearch();
+
+  // --- Detail update ---------------------------------------------------------
+
+  Result<TaskFieldsReceipt, TaskFailure> updateTaskDetails(const TaskDetailUpdateRequest& request) override;
+  // The body of the detail update, inside a running write.
+  void persistTaskDetailUpdate(const TaskDetailUpdateRequest& request, const TaskRow& row);
+  void persistRecurrenceUpdate(const std::string& nowText, const TaskFieldPatch<TaskRecurrenceRule>& patch,
+                               const TaskRow& row);
+  // Inbox, area, project or no home; lists are no homes and write nothing.
+  void persistDestinationHomeUpdate(const TaskMovementDestination& destination, const std::string& nowText,
+                                    const std::string& taskId, const OptionalTaskWhen& when);
+  // The destination's area, project or section must be active and not in
+  // Recently Deleted; TaskNotFoundFailure otherwise.
+  void validateMovementDestination(const TaskMovementDestination& destination);
+  // A task of the rule dated on a day whose occurrence was handled could never
+  // be completed: such a write is refused with a validation failure.
+  void refuseHandledOccurrenceDay(const std::optional<std::string>& ruleId, CalendarDay day);
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
@@ -295,6 +347,7 @@ class TaskRepositoryImpl final : public TaskRepository {
   RepositoryClocks clocks_;
   std::shared_ptr<SerializedWriteQueue> queue_;
   std::int64_t lastSortKey_ = 0;
+  std::shared_ptr<FinishedTaskSearch> search_;
 };
 
 std::unique_ptr<TaskRepositoryImpl> createLocalTaskRepository(LocalDatabase& database, LocalTaskScope scope,

@@ -1,0 +1,35 @@
+#pragma once
+
+// The application library's entry points, the only symbols libvelmo_app.so
+// exports. The host loads the library, creates the window and its end of the
+// message channels, and starts the application in that window.
+
+class QQuickWindow;
+
+namespace velmo {
+class BinaryMessenger;
+}
+
+extern "C" {
+
+struct VelmoAppStartArgs {
+  // The library's end of the link to the host.
+  velmo::BinaryMessenger* messenger;
+  // The host's window; the library fills its content.
+  QQuickWindow* window;
+  // The database file to open; null for the default one.
+  const char* databasePath;
+  // The database summary goes to standard output when set.
+  bool printDatabaseSummary;
+};
+
+// Starts the application; returns its handle, or null after printing why it
+// could not start.
+__attribute__((visibility("default"))) void* velmoAppStart(const VelmoAppStartArgs* args);
+
+// Stops the application: saves what is pending and releases everything.
+__attribute__((visibility("default"))) void velmoAppStop(void* app);
+
+inline constexpr const char* kVelmoAppStartSymbol = "velmoAppStart";
+inline constexpr const char* kVelmoAppStopSymbol = "velmoAppStop";
+}

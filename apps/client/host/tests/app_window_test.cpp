@@ -1,0 +1,95 @@
+// The whole program in one process: the host's window runs the real
+// application library, and the test looks at the pixels it draws.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "velmo/host/app_library.h"
+#include "velmo/host/main_window.h"
+
+namespace velmo {
+namespace {
+
+QRgb argb(unsigned value) { return static_cast<QRgb>(value); }
+
+struct RunningApp {
+  RunningApp() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    window = std::make_unique<MainWindow>(link.host());
+    const QByteArray database = home.filePath(QStringLiteral("velmo_sync.db")).toUtf8();
+    const VelmoAppStartArgs args{&link.library(), window.get(), database.constData(), false};
+    started = library.error().isEmpty() && library.start(args);
+    settle();
+  }
+  ~RunningApp() {
+    library.stop();
+    window.reset();
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  static void settle() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  }
+
+  QTemporaryDir home;
+  MessengerLink link;
+  std::unique_ptr<MainWindow> window;
+  AppLibrary library{QStringLiteral(VELMO_APP_LIBRARY)};
+  bool started = false;
+};
+
+TEST(AppWindow, OpensCentredAtTheDefaultSizeAndDrawsTheTitleArea) {
+  RunningApp app;
+  ASSERT_TRUE(app.started) << app.library.error().toStdString();
+  EXPECT_EQ(app.window->size(), QSize(1200, 800));
+  EXPECT_EQ(app.window->minimumSize(), QSize(720, 480));
+  EXPECT_TRUE(app.window->flags().testFlag(Qt::FramelessWindowHint));
+
+  const QImage image = app.window->grabWindow();
+  ASSERT_EQ(image.size(), QSize(1200, 800));
+  QDir().mkpath(QStringLiteral(VELMO_SCREENSHOT_DIR));
+  image.save(QStringLiteral(VELMO_SCREENSHOT_DIR "/window.png"));
+
+  // The title area runs from the top edge: 31 rows of the sidebar canvas, then
+  // its subtle bottom border on row 31, then the window canvas.
+  const int x = 20;
+  int titleRows = 0;
+  while (titleRows < image.height() && image.pixel(x, titleRows) == argb(0xFFF8F8F6)) ++titleRows;
+  EXPECT_EQ(titleRows, 31);
+  EXPECT_EQ(image.pixel(x, 31), argb(0xFFDDDDD9));
+  EXPECT_EQ(image.pixel(x, 32), argb(0xFFFDFCFB));
+  EXPECT_EQ(image.pixel(600, 700), argb(0xFFFDFCFB));
+
+  // The icon font draws the watermark glyph in the middle of the canvas.
+  int watermark = 0;
+  for (int y = 350; y < 450; ++y) {
+    for (int column = 550; column < 650; ++column) watermark += image.pixel(column, y) == argb(0xFFEFEEEC);
+  }
+  EXPECT_GT(watermark, 100);
+}
+
+TEST(AppWindow, ADoubleClickOnTheTitleStripZoomsAndItsBoundsAreSaved) {
+  RunningApp app;
+  ASSERT_TRUE(app.started);
+  QTest::mouseDClick(app.window.get(), Qt::LeftButton, {}, QPoint(500, 40));
+  RunningApp::settle();
+  EXPECT_FALSE(app.window->isZoomed());
+  QTest::mouseDClick(app.window.get(), Qt::LeftButton, {}, QPoint(500, 16));
+  RunningApp::settle();
+  EXPECT_TRUE(app.window->isZoomed());
+
+  // Closing writes the window state at once.
+  app.window->close();
+  RunningApp::settle();
+  app.library.stop();
+  QFile stored(app.home.filePath(QStringLiteral("config/velmo/velmo.app_preferences.presentation.v1.json")));
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(stored.readAll().contains("\"windowIsMaximized\":true"));
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,114 @@
+#include "backend_client.h"
+
+#include <algorithm>
+
+#include "velmo/backend/backend_errors.h"
+#include "velmo/base/errors.h"
+
+namespace velmo {
+
+using nlohmann::json;
+
+namespace {
+
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
+
+std::string threeDigits(int status) { return std::to_string(status); }
+
+HttpHeaders withReplaced(HttpHeaders headers, const HttpHeaders& replacements) {
+  for (const auto& [name, value] : replacements) {
+    std::erase_if(headers, [&](const auto& header) {
+      return std::ranges::equal(header.first, name, [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    });
+    headers.emplace_back(name, value);
+  }
+  return headers;
+}
+
+}  // namespace
+
+BackendClient::BackendClient(std::string backendUrl, std::string apiKey, std::shared_ptr<HttpClient> http,
+                             std::shared_ptr<AuthClient> auth, std::chrono::milliseconds requestTimeout)
+    : backendUrl_(std::move(backendUrl)),
+      apiKey_(std::move(apiKey)),
+      http_(std::move(http)),
+      auth_(std::move(auth)),
+      requestTimeout_(requestTimeout) {
+  while (backendUrl_.ends_with('/')) backendUrl_.pop_back();
+}
+
+void BackendClient::withAccessToken(Callback<std::string> done) {
+  auth_->getSession([key = apiKey_, done = std::move(done)](Outcome<std::optional<AuthSession>> session) {
+    done(session && *session ? (*session)->accessToken : key);
+  });
+}
+
+HttpHeaders BackendClient::defaultHeaders(const std::string& token) const {
+  return {{"apikey", apiKey_}, {"Authorization", "Bearer " + token}, {"Accept", "application/json"}};
+}
+
+void BackendClient::rpc(const std::string& schema, const std::string& name, const nlohmann::ordered_json& arguments,
+                        Callback<Outcome<json>> done) {
+  withAccessToken([self = shared_from_this(), schema, name, body = arguments.dump(),
+                   done = std::move(done)](std::string token) mutable {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = self->backendUrl_ + "/rest/v1/rpc/" + urlEncode(name);
+    request.timeout = self->requestTimeout_;
+    request.headers = self->defaultHeaders(token);
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.headers.emplace_back("Content-Profile", schema);
+    request.headers.emplace_back("Accept-Profile", schema);
+    request.body = std::move(body);
+    self->http_->send(std::move(request), [done = std::move(done)](Outcome<HttpResponse> reply) {
+      if (!reply) return done(std::unexpected(reply.error()));
+      const json parsed = reply->body.empty() ? json() : json::parse(reply->body, nullptr, false);
+      if (!isSuccess(reply->status)) {
+        std::string code = threeDigits(reply->status);
+        std::string message = "Request failed with status " + code;
+        if (parsed.is_object()) {
+          if (auto found = parsed.find("code"); found != parsed.end() && found->is_string()) code = *found;
+          if (auto found = parsed.find("message"); found != parsed.end() && found->is_string()) message = *found;
+        }
+        return done(errorOf(RestError(message, code, reply->status)));
+      }
+      if (parsed.is_discarded()) return done(errorOf(FormatError("The procedure sent an unreadable reply.")));
+      done(parsed);
+    });
+  });
+}
+
+void BackendClient::invoke(FunctionCall call, Callback<Outcome<json>> done) {
+  withAccessToken([self = shared_from_this(), call = std::move(call), done = std::move(done)](std::string token) {
+    HttpRequest request;
+    request.method = call.method;
+    request.url = self->backendUrl_ + "/functions/v1/" + call.name + (call.query.empty() ? "" : "?" + call.query);
+    request.timeout = self->requestTimeout_;
+    HttpHeaders headers = self->defaultHeaders(token);
+    if (call.body) {
+      headers.emplace_back("Content-Type", "application/json");
+      request.body = call.body->dump();
+    }
+    request.headers = withReplaced(std::move(headers), call.headers);
+    self->http_->send(std::move(request), [done = std::move(done)](Outcome<HttpResponse> reply) {
+      if (!reply) {
+        return done(errorOf(FunctionError(FunctionError::Kind::fetch, 0, json(),
+                                          "The function could not be reached (" + describeError(reply.error()) + ")")));
+      }
+      const bool isJson = reply->header("content-type").value_or("").find("json") != std::string::npos;
+      json body = reply->body.empty() ? json() : (isJson ? json::parse(reply->body, nullptr, false) : json(reply->body));
+      if (reply->header("x-relay-error") == "true") {
+        return done(errorOf(FunctionError(FunctionError::Kind::relay, reply->status, json(), "The function relay failed")));
+      }
+      if (!isSuccess(reply->status)) {
+        if (body.is_discarded()) body = json();
+        return done(errorOf(FunctionError(FunctionError::Kind::http, reply->status, std::move(body),
+                                          "The function answered with status " + threeDigits(reply->status))));
+      }
+      if (body.is_discarded()) return done(errorOf(FormatError("The function sent an unreadable reply.")));
+      done(std::move(body));
+    });
+  });
+}
+
+}  // namespace velmo

@@ -1,0 +1,131 @@
+#include "velmo/backend/error_reporter.h"
+
+#include <cctype>
+#include <iostream>
+
+namespace velmo {
+namespace {
+
+bool isEmailLocalChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+bool isDomainChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
+bool isTokenChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
+
+// 8-4-4-4-12 hexadecimal digits: ids are not secrets and stay readable.
+bool isUuid(std::string_view word) {
+  if (word.size() != 36) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? word[i] != '-' : !std::isxdigit(static_cast<unsigned char>(word[i]))) return false;
+  }
+  return true;
+}
+
+// A run of token characters and dots: a JSON web token (three dotted parts) or
+// one long opaque word.
+bool looksLikeToken(std::string_view word) {
+  std::size_t dots = 0;
+  std::size_t longestPart = 0;
+  std::size_t part = 0;
+  for (char c : word) {
+    if (c == '.') {
+      ++dots;
+      part = 0;
+    } else {
+      longestPart = std::max(longestPart, ++part);
+    }
+  }
+  if (dots == 2 && word.size() >= 24 && word.front() != '.' && word.back() != '.' && !word.contains("..")) return true;
+  return dots == 0 && word.size() >= 32 && !isUuid(word);
+}
+
+std::string scrubEmails(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+    std::size_t begin = at;
+    while (begin > copied && isEmailLocalChar(text[begin - 1])) --begin;
+    std::size_t end = at + 1;
+    while (end < text.size() && isDomainChar(text[end])) ++end;
+    const std::string_view domain = text.substr(at + 1, end - at - 1);
+    if (begin == at || !domain.contains('.')) continue;
+    out.append(text.substr(copied, begin - copied)).append("[email]");
+    copied = end;
+    at = end - 1;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+std::string scrubTokens(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!isTokenChar(text[i])) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && (isTokenChar(text[end]) || text[end] == '.')) ++end;
+    std::string_view word = text.substr(i, end - i);
+    while (word.ends_with('.')) word.remove_suffix(1);  // a sentence's full stop
+    out.append(looksLikeToken(word) ? std::string_view("[token]") : word);
+    i += word.size();
+  }
+  return out;
+}
+
+std::string scrubBearer(std::string text) {
+  constexpr std::string_view bearer = "Bearer ";
+  for (std::size_t at = text.find(bearer); at != std::string::npos; at = text.find(bearer, at + 1)) {
+    const std::size_t begin = at + bearer.size();
+    std::size_t end = begin;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != '"') ++end;
+    text.replace(begin, end - begin, "[token]");
+  }
+  return text;
+}
+
+std::string scrubHomeDirectories(std::string text) {
+  constexpr std::string_view home = "/home/";
+  for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1)) {
+    const std::size_t begin = at + home.size();
+    std::size_t end = begin;
+    while (end < text.size() && text[end] != '/' && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > begin) text.replace(begin, end - begin, "[user]");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string scrubSensitiveText(std::string_view text) {
+  return scrubHomeDirectories(scrubTokens(scrubBearer(scrubEmails(text))));
+}
+
+void RecordingErrorReporter::report(ErrorReport report) {
+  report.message = scrubSensitiveText(report.message);
+  report.reason = scrubSensitiveText(report.reason);
+  for (auto& [key, value] : report.tags) value = scrubSensitiveText(value);
+  std::lock_guard lock(mutex_);
+  reports_.push_back(std::move(report));
+}
+
+std::vector<ErrorReport> RecordingErrorReporter::reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+void LogErrorReporter::report(ErrorReport report) {
+  std::string line = "velmo.error: " + scrubSensitiveText(report.reason);
+  for (const auto& [key, value] : report.tags) line += " " + key + "=" + scrubSensitiveText(value);
+  if (!report.message.empty()) line += " (" + scrubSensitiveText(report.message) + ")";
+  std::cerr << line << '\n';
+}
+
+BackendLog standardErrorLog() {
+  return [](std::string_view line) { std::cerr << scrubSensitiveText(line) << '\n'; };
+}
+
+}  // namespace velmo
