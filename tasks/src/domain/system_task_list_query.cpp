@@ -26,11 +26,11 @@ struct TaskConditions {
   E live() const { return E::literal(q(t.deletedAt) + " IS NULL AND " + q(t.archivedAt) + " IS NULL"); }
   E notInbox() const { return E::literal("NOT (" + q(t.homeType) + " = 'inbox')"); }
   E notSomeday() const { return E::literal("NOT (" + q(t.whenKind) + " = 'someday')"); }
-  E datedBy(CalendarDay day) const {
-    return dayArg(q(t.whenKind) + " = 'date' AND " + q(t.whenOn) + " IS NOT NULL AND " + q(t.whenOn) + " <= ?", day);
+  E datedBy(CalendarDay last) const {
+    return dayArg(q(t.whenKind) + " = 'date' AND " + q(t.whenOn) + " IS NOT NULL AND " + q(t.whenOn) + " <= ?", last);
   }
-  E deadlineBy(CalendarDay day) const {
-    return dayArg(q(t.deadlineOn) + " IS NOT NULL AND " + q(t.deadlineOn) + " <= ?", day);
+  E deadlineBy(CalendarDay last) const {
+    return dayArg(q(t.deadlineOn) + " IS NOT NULL AND " + q(t.deadlineOn) + " <= ?", last);
   }
   E upcomingWhen() const {
     return dayArg(q(t.whenKind) + " = 'date' AND " + q(t.whenOn) + " IS NOT NULL AND " + q(t.whenOn) + " > ?", day);

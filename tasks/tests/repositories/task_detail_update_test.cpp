@@ -52,7 +52,9 @@ TEST_F(TaskDetailUpdateTest, AWhenDecidesHomeTodayKeyAndReminder) {
     ASSERT_EQ(outcome(save(r)), "ok") << id;
     EXPECT_EQ(row(id).homeType, c.homeAfter) << id;
     EXPECT_EQ(row(id).todaySortKey.has_value(), c.todayKey) << id;
-    if (c.home == TaskHomeType::project) EXPECT_EQ(row(id).projectId, "p") << id;
+    if (c.home == TaskHomeType::project) {
+      EXPECT_EQ(row(id).projectId, "p") << id;
+    }
   }
 }
 

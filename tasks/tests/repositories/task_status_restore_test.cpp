@@ -74,7 +74,9 @@ TEST_F(TaskStatusRestoreTest, AnyChangedRowRefusesTheWholeUndo) {
     const std::string bUpdatedAt = db.tasks().select().back().updatedAt;
     EXPECT_TRUE(staleRestore(receipt)) << c.name;
     EXPECT_EQ(row("a").status, TaskStatus::completed) << c.name;
-    if (auto b = repository.readTaskRow("b")) EXPECT_EQ(b->updatedAt, bUpdatedAt) << c.name;
+    if (auto b = repository.readTaskRow("b")) {
+      EXPECT_EQ(b->updatedAt, bUpdatedAt) << c.name;
+    }
   }
 }
 

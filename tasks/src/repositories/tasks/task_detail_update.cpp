@@ -24,13 +24,6 @@ OptionalTaskWhen resultingWhen(const TaskFieldPatch<TaskWhenValue>& patch, const
   return mapTaskWhenStorageRecord(row.whenKind, row.whenOn, row.whenSlot);
 }
 
-void setWhenColumns(TasksCompanion& change, const TaskWhenColumns& when) {
-  change.whenKind = when.whenKind;
-  change.whenOn = when.whenOn;
-  change.whenSlot = when.whenSlot;
-  change.todaySortKey = when.todaySortKey;
-}
-
 void clearHome(TasksCompanion& change, TaskHomeType home) {
   change.homeType = home;
   change.areaId = std::optional<std::string>();
