@@ -6,6 +6,10 @@ BUILD_DIR ?= build/debug
 BENCH_DIR ?= build/release
 SANITIZE_DIR ?= build/sanitize
 JOBS ?= $(shell nproc)
+# Compiler cache entries name paths relative to the checkout, so every clone
+# of the repository on a machine shares them.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: run test sanitize bench setup configure build
 

@@ -1,6 +1,7 @@
 // Runs the QML view tests of Velmo.Ui (Qt Quick Test) with the bundled fonts
 // registered, as start-up does.
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,6 +33,10 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->rootContext()->setContextProperty(QStringLiteral("appearance"), &appearance_);
+    // Screenshots go to build/<tree>/screenshots, beside the window's.
+    const QString screenshots = QStringLiteral(VELMO_SCREENSHOT_DIR);
+    QDir().mkpath(screenshots);
+    engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), screenshots);
   }
 
  private:

@@ -15,13 +15,13 @@ namespace {
 using velmo::ChronoDateTime;
 
 [[noreturn]] void fail(const char* what, const std::u16string& text) {
-  std::fprintf(stderr, "chrono fuzz: %s in \"%s\"\n", what, velmo::chrono_detail::toUtf8(text).c_str());
+  std::fprintf(stderr, "chrono fuzz: %s in \"%s\"\n", what, velmo::toUtf8(text).c_str());
   std::abort();
 }
 
 std::u16string textOf(const std::uint8_t* data, std::size_t size) {
   if (size % 2 == 1) {  // odd sizes are read as UTF-8
-    return velmo::chrono_detail::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    return velmo::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
   }
   std::u16string text;
   for (std::size_t i = 0; i + 1 < size; i += 2) text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));

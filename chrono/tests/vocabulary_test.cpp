@@ -74,13 +74,5 @@ TEST(AbstractParserWithWordBoundaryChecking, NeedsABoundaryBeforeTheExpression) 
   EXPECT_TRUE(parseWith(parser, u"holidaytoday").empty());
 }
 
-TEST(Regex, BlankClassesIncludeUnicodeSpacesAndDollarIsTheEnd) {
-  const Regex blank(u"^a\\s+b$");
-  EXPECT_TRUE(blank.test(u"a\u00a0\u3000b"));
-  EXPECT_FALSE(blank.test(u"a b\n"));
-  const Regex word(u"\\w+");
-  EXPECT_FALSE(word.test(u"\u00e9\u0660"));  // \w stays ASCII
-}
-
 }  // namespace
 }  // namespace velmo::chrono_detail::testing

@@ -40,7 +40,7 @@ std::vector<std::string> TaskFieldsReceipt::taskIds() const {
   for (const auto& change : checklistChanges) {
     const auto& snapshot = change.before ? change.before : change.after;
     if (!snapshot) continue;
-    const SqlValue taskId = snapshot->valueOf(ChecklistUndoField::taskId);  // kept: text() points into it
+    const SqlValue taskId = snapshot->valueOf(ChecklistUndoField::taskId);  // a copy: text() points into it
     if (const auto* text = taskId.text()) add(*text);
   }
   return ids;

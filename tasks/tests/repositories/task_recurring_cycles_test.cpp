@@ -158,6 +158,31 @@ TEST_F(RecurringCyclesTest, NextCycleDateReadsWithoutWriting) {
   EXPECT_TRUE(std::holds_alternative<TaskStorageFailure>(missingRule.error()));
 }
 
+// Reads are batched: each further task costs only its own writes (the
+// occurrence row and the task row; on undo the task row and the occurrence's removal).
+TEST_F(RecurringCyclesTest, ManyCyclesReadEachTableAFixedNumberOfTimes) {
+  auto statementsFor = [&](int count) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) {
+      const std::string id = "n" + std::to_string(count) + "-" + std::to_string(i);
+      addRule("r" + id, daily());
+      addRepeatingTask(id, "r" + id, day(2026, 1, 5));
+      addChecklistItem(id, "item-" + id, "1");
+      ids.push_back(id);
+    }
+    testing::StatementCounter counter(db);
+    const auto receipt = repository.completeTasks(ids);
+    EXPECT_EQ(outcome(receipt), "ok");
+    const int completing = counter.statements();
+    EXPECT_EQ(outcome(repository.restoreTaskStatuses(*receipt)), "ok");
+    return std::pair{completing, counter.statements() - completing};
+  };
+  const auto [three, threeUndo] = statementsFor(3);
+  const auto [six, sixUndo] = statementsFor(6);
+  EXPECT_EQ(six - three, 3 * 2);
+  EXPECT_EQ(sixUndo - threeUndo, 3 * 2);
+}
+
 // Far from UTC the day of a write differs from its UTC date for hours; repeat
 // dates follow the user's day.
 TEST_F(RecurringCyclesTest, AfterCompletionDatesFollowTheLocalDay) {

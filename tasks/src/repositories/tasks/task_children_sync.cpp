@@ -9,6 +9,7 @@
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/repositories/task_repository.h"
 #include "checklist_sort_key.h"
+#include "id_list.h"
 
 namespace velmo {
 namespace {
@@ -78,38 +79,59 @@ void TaskRepositoryImpl::syncTaskChecklistItems(Instant, const std::string& nowT
 
 void TaskRepositoryImpl::syncTaskTags(Instant, const std::string& nowText, const std::vector<std::string>& tagNames,
                                       const std::string& taskId) {
+  syncTagLinks({taskId}, ensureTagIds(tagNames, nowText), nowText);
+}
+
+std::vector<std::string> TaskRepositoryImpl::ensureTagIds(const std::vector<std::string>& tagNames,
+                                                          const std::string& nowText) {
   // Names as the user typed them, trimmed, each case-insensitively once.
-  std::vector<std::string> names;
+  std::vector<std::string> tagIds;
   std::set<std::string> seen;
   for (const auto& name : tagNames) {
     const std::string trimmed(trimWhiteSpace(name));
     if (trimmed.empty() || !seen.insert(caseFolded(trimmed)).second) continue;
-    names.push_back(trimmed);
+    tagIds.push_back(ensureTagId(trimmed, nowText));
   }
-  std::vector<std::string> tagIds;
-  for (const auto& name : names) tagIds.push_back(ensureTagId(name, nowText));
-  const std::set<std::string> desired(tagIds.begin(), tagIds.end());
+  return tagIds;
+}
 
+void TaskRepositoryImpl::syncTagLinks(const std::vector<std::string>& taskIds, const std::vector<std::string>& tagIds,
+                                      const std::string& nowText) {
+  if (taskIds.empty()) return;
   auto& links = database_.taskTags();
-  for (const auto& link : links.select("WHERE task_id = ? AND deleted_at IS NULL", {taskId})) {
-    if (desired.contains(link.tagId)) continue;
-    TaskTagsCompanion removal;
-    removal.deletedAt = std::optional<std::string>(nowText);
-    removal.updatedAt = nowText;
-    links.update(removal, "task_id = ? AND tag_id = ?", {taskId, link.tagId});
+  std::set<std::pair<std::string, std::string>> live;
+  for (const auto& link : links.select(std::string("WHERE deleted_at IS NULL AND task_id") + kInIdList,
+                                       {idListArgument(taskIds)})) {
+    live.emplace(link.taskId, link.tagId);
   }
-  for (const auto& tagId : tagIds) {
-    // The link id is derived from task and tag: linking again revives the one row.
-    links.insertOnConflictUpdate(TaskTagsCompanion::insert({
-        .id = tagLinkId("task", taskId, tagId),
-        .taskId = taskId,
-        .tagId = tagId,
-        .userId = scope_.userId,
-        .createdAt = nowText,
-        .updatedAt = nowText,
-        .deletedAt = std::optional<std::string>(),
-    }));
+  TaskTagsCompanion removal;
+  removal.deletedAt = std::optional<std::string>(nowText);
+  removal.updatedAt = nowText;
+  links.update(removal, std::string("deleted_at IS NULL AND task_id") + kInIdList + " AND tag_id NOT" + kInIdList,
+               {idListArgument(taskIds), idListArgument(tagIds)});
+  for (const auto& taskId : taskIds) {
+    for (const auto& tagId : tagIds) {
+      if (!live.contains({taskId, tagId})) linkTaskTag(taskId, tagId, nowText);
+    }
   }
+}
+
+void TaskRepositoryImpl::linkTaskTag(const std::string& taskId, const std::string& tagId, const std::string& timestamp) {
+  auto& links = database_.taskTags();
+  // One link row per task and tag: revive it whatever its id, else make it.
+  TaskTagsCompanion revival;
+  revival.deletedAt = std::optional<std::string>();
+  revival.updatedAt = timestamp;
+  if (links.update(revival, "task_id = ? AND tag_id = ? AND user_id = ?", {taskId, tagId, scope_.userId}) > 0) return;
+  links.insertOnConflictUpdate(TaskTagsCompanion::insert({
+      .id = tagLinkId("task", taskId, tagId),
+      .taskId = taskId,
+      .tagId = tagId,
+      .userId = scope_.userId,
+      .createdAt = timestamp,
+      .updatedAt = timestamp,
+      .deletedAt = std::optional<std::string>(),
+  }));
 }
 
 std::string TaskRepositoryImpl::ensureTagId(const std::string& name, const std::string& nowText) {

@@ -3,7 +3,9 @@
 // same column: a set repeat moves the when to its start day, a destination
 // rewrites the home and the sort key.
 
+#include "task_recurring_redate.h"
 #include "task_status_rows.h"
+#include "write_failures.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/mappers/task_deadline_mapper.h"
@@ -13,8 +15,6 @@
 
 namespace velmo {
 namespace {
-
-[[noreturn]] void refuse(TaskFailure failure) { throw TaskFailureException(std::move(failure)); }
 
 bool isDated(const OptionalTaskWhen& when) { return whenDate(when) != nullptr; }
 
@@ -49,11 +49,11 @@ void TaskRepositoryImpl::validateMovementDestination(const TaskMovementDestinati
                 .empty();
   };
   if (const auto* area = std::get_if<TaskMovementArea>(&destination)) {
-    if (!live("areas", area->areaId, "", {})) refuse(TaskNotFoundFailure{"area", area->areaId});
+    if (!live("areas", area->areaId, "", {})) failNotFound("area", area->areaId);
   } else if (const auto* project = std::get_if<TaskMovementProject>(&destination)) {
-    if (!live("projects", project->projectId, "", {})) refuse(TaskNotFoundFailure{"project", project->projectId});
+    if (!live("projects", project->projectId, "", {})) failNotFound("project", project->projectId);
     if (project->sectionId && !live("project_sections", *project->sectionId, " AND project_id = ?", {project->projectId})) {
-      refuse(TaskNotFoundFailure{"project section", *project->sectionId});
+      failNotFound("project section", *project->sectionId);
     }
   }
 }
@@ -64,14 +64,13 @@ void TaskRepositoryImpl::refuseHandledOccurrenceDay(const std::optional<std::str
       "SELECT 1 FROM recurrence_occurrences WHERE recurrence_rule_id = ? AND occurrence_on = ? AND access_scope_id = ?",
       {*ruleId, formatDateOnly(day), scope_.accessScopeId});
   if (!handled.empty()) {
-    refuse(TaskValidationFailure{"Recurring Task was already handled on " + formatDateOnly(day) +
-                                 "; choose another day."});
+    failValidation(handledOccurrenceDayMessage(formatDateOnly(day)));
   }
 }
 
 Result<TaskFieldsReceipt, TaskFailure> TaskRepositoryImpl::updateTaskDetails(const TaskDetailUpdateRequest& request) {
   return runWrite([&] {
-    if (auto valid = assertTaskDetailUpdateRequest(request); !valid) refuse(valid.error());
+    if (auto valid = assertTaskDetailUpdateRequest(request); !valid) failValidation(valid.error().message);
     return receiptAround(
         {request.taskId}, [&] { persistTaskDetailUpdate(request, requireTaskRow(*this, request.taskId)); }, true);
   });
@@ -101,7 +100,7 @@ void TaskRepositoryImpl::persistTaskDetailUpdate(const TaskDetailUpdateRequest& 
     }
     if (!std::holds_alternative<TaskFieldUnchanged>(request.reminderTime)) {
       const auto* reminder = patchedValue(request.reminderTime);
-      if (reminder && !isDated(when)) refuse(TaskValidationFailure{std::string(kReminderNeedsDatedWhenMessage)});
+      if (reminder && !isDated(when)) failValidation(std::string(kReminderNeedsDatedWhenMessage));
       TasksCompanion change;
       change.reminderTime = reminder ? formatReminderTime(*reminder) : std::nullopt;
       change.updatedAt = nowText;

@@ -102,7 +102,7 @@ UndoRowSnapshot<ChecklistUndoField> checklistSnapshotOf(const TaskChecklistItem&
 std::optional<std::string> taskIdOf(const UndoRowChange<ChecklistUndoField>& change) {
   const auto& snapshot = change.before ? change.before : change.after;
   if (!snapshot) return std::nullopt;
-  const SqlValue taskId = snapshot->valueOf(ChecklistUndoField::taskId);  // kept: text() points into it
+  const SqlValue taskId = snapshot->valueOf(ChecklistUndoField::taskId);  // a copy: text() points into it
   if (const auto* id = taskId.text()) return *id;
   return std::nullopt;
 }
@@ -220,23 +220,7 @@ void TaskRepositoryImpl::restoreTagLinks(const std::vector<std::string>& current
     links.update(removal, "task_id = ? AND tag_id = ? AND user_id = ?", {taskId, tagId, scope_.userId});
   }
   for (const auto& tagId : targetTagIds) {
-    if (has(currentTagIds, tagId)) continue;
-    // One link row per task and tag: revive it whatever its id, else make it.
-    TaskTagsCompanion revival;
-    revival.deletedAt = std::optional<std::string>();
-    revival.updatedAt = timestamp;
-    if (links.update(revival, "task_id = ? AND tag_id = ? AND user_id = ?", {taskId, tagId, scope_.userId}) > 0) {
-      continue;
-    }
-    links.insertOnConflictUpdate(TaskTagsCompanion::insert({
-        .id = tagLinkId("task", taskId, tagId),
-        .taskId = taskId,
-        .tagId = tagId,
-        .userId = scope_.userId,
-        .createdAt = timestamp,
-        .updatedAt = timestamp,
-        .deletedAt = std::optional<std::string>(),
-    }));
+    if (!has(currentTagIds, tagId)) linkTaskTag(taskId, tagId, timestamp);
   }
 }
 

@@ -2,7 +2,12 @@
 // when an occurrence is handled, leaving one occurrence row per handled day;
 // when the rule has no further date the row is finished and loses its rule.
 
+#include <set>
+#include <unordered_map>
+
+#include "id_list.h"
 #include "task_status_rows.h"
+#include "write_failures.h"
 #include "velmo/base/errors.h"
 #include "velmo/base/local_calendar_day.h"
 #include "velmo/tasks/domain/task_recurrence_calculator.h"
@@ -82,38 +87,82 @@ TasksCompanion TaskRepositoryImpl::taskCycleCompanion(const TaskCycleTaskValues&
 
 TaskCycleState TaskRepositoryImpl::readCycleState(const std::string& occurrenceId, const std::string& ruleId,
                                                   const std::string& taskId) {
-  TaskCycleState state;
-  if (const auto row = readTaskRow(taskId)) state.taskValues = taskCycleValues(*row);
-  const auto rules = database_.recurrenceRules().select("WHERE id = ? AND access_scope_id = ?", {ruleId, scope_.accessScopeId});
-  if (!rules.empty()) state.ruleIsActive = rules.front().isActive;
-  const auto occurrences =
-      database_.recurrenceOccurrences().select("WHERE id = ? AND access_scope_id = ?", {occurrenceId, scope_.accessScopeId});
-  if (!occurrences.empty()) {
-    const auto& o = occurrences.front();
-    state.occurrence = TaskCycleOccurrence{o.recurrenceRuleId, o.taskId, o.occurrenceOn, o.status, o.handledAt};
+  return readCycleStates({{occurrenceId, ruleId, taskId}}).front();
+}
+
+std::vector<TaskCycleState> TaskRepositoryImpl::readCycleStates(const std::vector<CycleKey>& keys) {
+  std::vector<std::string> taskIds, ruleIds, occurrenceIds;
+  for (const auto& key : keys) {
+    taskIds.push_back(key.taskId);
+    ruleIds.push_back(key.ruleId);
+    occurrenceIds.push_back(key.occurrenceId);
   }
-  state.checklist = checklistSnapshots({taskId});
-  return state;
+  const std::string& scope = scope_.accessScopeId;
+  const auto tasks = taskRowsById(distinctIds(taskIds));
+  std::unordered_map<std::string, bool> ruleIsActive;
+  for (const auto& rule : database_.recurrenceRules().select(std::string("WHERE access_scope_id = ? AND id") + kInIdList,
+                                                             {scope, idListArgument(distinctIds(ruleIds))})) {
+    ruleIsActive.emplace(rule.id, rule.isActive);
+  }
+  std::unordered_map<std::string, TaskCycleOccurrence> occurrences;
+  for (const auto& o : database_.recurrenceOccurrences().select(
+           std::string("WHERE access_scope_id = ? AND id") + kInIdList, {scope, idListArgument(distinctIds(occurrenceIds))})) {
+    occurrences.emplace(o.id, TaskCycleOccurrence{o.recurrenceRuleId, o.taskId, o.occurrenceOn, o.status, o.handledAt});
+  }
+  std::unordered_map<std::string, UndoRowSnapshots<ChecklistUndoField>> checklists;
+  for (auto& [itemId, snapshot] : checklistSnapshots(taskIds)) {
+    const auto* taskId = snapshot.valueOf(ChecklistUndoField::taskId).text();
+    if (taskId) checklists[*taskId].emplace_back(itemId, std::move(snapshot));
+  }
+
+  std::vector<TaskCycleState> states;
+  states.reserve(keys.size());
+  for (const auto& key : keys) {
+    TaskCycleState state;
+    if (const auto row = tasks.find(key.taskId); row != tasks.end()) state.taskValues = taskCycleValues(row->second);
+    if (const auto rule = ruleIsActive.find(key.ruleId); rule != ruleIsActive.end()) state.ruleIsActive = rule->second;
+    if (const auto o = occurrences.find(key.occurrenceId); o != occurrences.end()) state.occurrence = o->second;
+    if (const auto items = checklists.find(key.taskId); items != checklists.end()) state.checklist = items->second;
+    states.push_back(std::move(state));
+  }
+  return states;
 }
 
 namespace {
 
-// The rule of the row and the date its next cycle would take if the current
-// occurrence were handled at the instant.
-NextCycle nextCycleFor(TaskRepositoryImpl& repository, Instant instant, const TaskRow& row) {
-  const std::string ruleId = cycleRuleIdOf(row);
+// The rules of the rows and the date each next cycle would take if the
+// current occurrence were handled at the instant: two queries for all rows.
+std::vector<NextCycle> nextCyclesFor(TaskRepositoryImpl& repository, Instant instant, const std::vector<TaskRow>& rows) {
+  std::vector<std::string> ruleIds;
+  for (const auto& row : rows) ruleIds.push_back(cycleRuleIdOf(row));
   const std::string& scope = repository.scope().accessScopeId;
   auto& database = repository.database();
-  const auto rules = database.recurrenceRules().select("WHERE id = ? AND access_scope_id = ?", {ruleId, scope});
-  if (rules.empty()) throw StateError("Missing recurrence rule: " + ruleId);
-  TaskRecurrenceRule rule = mapTaskRecurrenceRuleRecord(rules.front());
-  const auto counted = database.select(
-      "SELECT COUNT(*) AS n FROM recurrence_occurrences WHERE recurrence_rule_id = ? AND access_scope_id = ?",
-      {ruleId, scope});
-  const std::int64_t handled = counted.front().integer("n");
-  const auto next = nextTaskRecurrenceDate(cycleOccurrenceOn(row, instant), handled + 1,
-                                           LocalCalendarDay::dateOnly(instant), rule);
-  return {next, std::move(rule)};
+  const std::string ruleList = idListArgument(TaskRepositoryImpl::distinctIds(ruleIds));
+  std::unordered_map<std::string, RecurrenceRule> rules;
+  for (auto& rule : database.recurrenceRules().select(std::string("WHERE access_scope_id = ? AND id") + kInIdList,
+                                                      {scope, ruleList})) {
+    rules.emplace(rule.id, std::move(rule));
+  }
+  std::unordered_map<std::string, std::int64_t> handled;
+  for (const auto& count : database.select(std::string("SELECT recurrence_rule_id, COUNT(*) AS n FROM "
+                                                       "recurrence_occurrences WHERE access_scope_id = ? AND "
+                                                       "recurrence_rule_id") +
+                                               kInIdList + " GROUP BY recurrence_rule_id",
+                                           {scope, ruleList})) {
+    handled.emplace(count.text("recurrence_rule_id"), count.integer("n"));
+  }
+  std::vector<NextCycle> next;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto rule = rules.find(ruleIds[i]);
+    if (rule == rules.end()) throw StateError("Missing recurrence rule: " + ruleIds[i]);
+    TaskRecurrenceRule mapped = mapTaskRecurrenceRuleRecord(rule->second);
+    const auto count = handled.find(ruleIds[i]);
+    const std::int64_t before = count == handled.end() ? 0 : count->second;
+    next.push_back({nextTaskRecurrenceDate(cycleOccurrenceOn(rows[i], instant), before + 1,
+                                           LocalCalendarDay::dateOnly(instant), mapped),
+                    std::move(mapped)});
+  }
+  return next;
 }
 
 }  // namespace
@@ -140,6 +189,17 @@ RecurrenceOccurrencesCompanion occurrenceRow(const LocalTaskScope& scope, const 
 
 // The row becomes an ordinary finished task: no rule, reminder or occurrence
 // day; its rule row stays, switched off.
+// The ticked checklist lines of the tasks become unticked, with one statement.
+void untickChecklists(TaskRepositoryImpl& repository, const std::vector<std::string>& taskIds,
+                      const std::string& handledAt) {
+  if (taskIds.empty()) return;
+  repository.database().execute(std::string("UPDATE task_checklist_items SET completed_at = NULL, updated_at = ? "
+                                            "WHERE access_scope_id = ? AND deleted_at IS NULL AND completed_at IS NOT "
+                                            "NULL AND task_id") +
+                                    kInIdList,
+                                {handledAt, repository.scope().accessScopeId, idListArgument(taskIds)});
+}
+
 void finishCycleTask(TaskRepositoryImpl& repository, const std::optional<std::string>& archivedAt, const TaskRow& row,
                      const CycleStamp& stamp, TaskRecurrenceOccurrenceStatus occurrence) {
   const bool completed = occurrence == TaskRecurrenceOccurrenceStatus::completed;
@@ -161,8 +221,7 @@ void finishCycleTask(TaskRepositoryImpl& repository, const std::optional<std::st
                                        "id = ? AND access_scope_id = ?", {row.id, scope});
 }
 
-// Active again on the next date, with the rule's deadline offset and reminder,
-// and the checklist unticked.
+// Active again on the next date, with the rule's deadline offset and reminder.
 void moveCycleTaskTo(TaskRepositoryImpl& repository, CalendarDay next, const TaskRow& row,
                      const TaskRecurrenceRule& rule, const CycleStamp& stamp) {
   const TaskWhenColumns when =
@@ -179,10 +238,6 @@ void moveCycleTaskTo(TaskRepositoryImpl& repository, CalendarDay next, const Tas
       .recurrenceRuleId = row.recurrenceRuleId,
   };
   const std::string& scope = repository.scope().accessScopeId;
-  repository.database().execute(
-      "UPDATE task_checklist_items SET completed_at = NULL, updated_at = ? WHERE access_scope_id = ? AND task_id = ? "
-      "AND deleted_at IS NULL AND completed_at IS NOT NULL",
-      {stamp.handledAt, scope, row.id});
   repository.database().tasks().update(TaskRepositoryImpl::taskCycleCompanion(values, stamp.handledAt),
                                        "id = ? AND access_scope_id = ?", {row.id, scope});
 }
@@ -191,22 +246,53 @@ void moveCycleTaskTo(TaskRepositoryImpl& repository, CalendarDay next, const Tas
 
 TaskCycleReceipt TaskRepositoryImpl::advanceRecurringTaskInWrite(Instant instant, const TaskRow& row,
                                                                  TaskRecurrenceOccurrenceStatus occurrence) {
-  const NextCycle next = nextCycleFor(*this, instant, row);
-  const CycleStamp stamp = cycleStampOf(scope_, row, instant);
-  return writeCycle(*this, row, stamp, [&] {
-    const auto handled = database_.recurrenceOccurrences().select(
-        "WHERE recurrence_rule_id = ? AND occurrence_on = ? AND access_scope_id = ?",
-        {stamp.ruleId, stamp.occurrenceOn, scope_.accessScopeId});
-    if (!handled.empty()) {
-      throw TaskFailureException(
-          TaskConflictFailure{"Recurring Task occurrence has already been handled: " + stamp.occurrenceId});
+  return advanceRecurringTasksInWrite(instant, {row}, occurrence).front();
+}
+
+std::vector<TaskCycleReceipt> TaskRepositoryImpl::advanceRecurringTasksInWrite(
+    Instant instant, const std::vector<TaskRow>& rows, TaskRecurrenceOccurrenceStatus occurrence) {
+  if (rows.empty()) return {};
+  const auto next = nextCyclesFor(*this, instant, rows);
+  std::vector<CycleStamp> stamps;
+  std::vector<CycleKey> keys;
+  std::vector<std::string> ruleIds;
+  for (const auto& row : rows) {
+    stamps.push_back(cycleStampOf(scope_, row, instant));
+    keys.push_back({stamps.back().occurrenceId, stamps.back().ruleId, row.id});
+    ruleIds.push_back(stamps.back().ruleId);
+  }
+  return database_.transaction([&] {
+    const auto before = readCycleStates(keys);
+    std::set<std::pair<std::string, std::string>> handled;
+    for (const auto& o : database_.select(std::string("SELECT recurrence_rule_id, occurrence_on FROM "
+                                                      "recurrence_occurrences WHERE access_scope_id = ? AND "
+                                                      "recurrence_rule_id") +
+                                              kInIdList,
+                                          {scope_.accessScopeId, idListArgument(distinctIds(ruleIds))})) {
+      handled.emplace(o.text("recurrence_rule_id"), o.text("occurrence_on"));
     }
-    database_.recurrenceOccurrences().insert(occurrenceRow(scope_, row, stamp, occurrence));
-    if (next.date) {
-      moveCycleTaskTo(*this, *next.date, row, next.rule, stamp);
-    } else {
-      finishCycleTask(*this, row.archivedAt, row, stamp, occurrence);
+    std::vector<std::string> moved;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const CycleStamp& stamp = stamps[i];
+      if (!handled.emplace(stamp.ruleId, stamp.occurrenceOn).second) {
+        throw TaskFailureException(
+            TaskConflictFailure{"Recurring Task occurrence has already been handled: " + stamp.occurrenceId});
+      }
+      database_.recurrenceOccurrences().insert(occurrenceRow(scope_, rows[i], stamp, occurrence));
+      if (next[i].date) {
+        moveCycleTaskTo(*this, *next[i].date, rows[i], next[i].rule, stamp);
+        moved.push_back(rows[i].id);
+      } else {
+        finishCycleTask(*this, rows[i].archivedAt, rows[i], stamp, occurrence);
+      }
     }
+    untickChecklists(*this, moved, stamps.front().handledAt);
+    const auto after = readCycleStates(keys);
+    std::vector<TaskCycleReceipt> receipts;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      receipts.push_back({rows[i].id, keys[i].ruleId, keys[i].occurrenceId, before[i], after[i]});
+    }
+    return receipts;
   });
 }
 
@@ -228,7 +314,7 @@ Result<TaskStatusReceipt, TaskFailure> TaskRepositoryImpl::skipTaskOccurrence(co
   return runWrite([&] {
     const TaskRow row = requireTaskRow(*this, taskId);
     if (!row.recurrenceRuleId) {
-      throw TaskFailureException(TaskValidationFailure{"Only recurring Tasks have occurrences to skip."});
+      failValidation("Only recurring Tasks have occurrences to skip.");
     }
     return TaskStatusReceipt{{}, {advanceRecurringTaskInWrite(utcNow(), row, TaskRecurrenceOccurrenceStatus::skipped)}};
   });
@@ -237,8 +323,8 @@ Result<TaskStatusReceipt, TaskFailure> TaskRepositoryImpl::skipTaskOccurrence(co
 Result<std::optional<CalendarDay>, TaskFailure> TaskRepositoryImpl::nextCycleDateOf(const std::string& taskId) {
   try {
     const TaskRow row = requireTaskRow(*this, taskId);
-    if (!row.recurrenceRuleId) throw TaskFailureException(TaskValidationFailure{"Only recurring Tasks have a next cycle."});
-    return nextCycleFor(*this, utcNow(), row).date;
+    if (!row.recurrenceRuleId) failValidation("Only recurring Tasks have a next cycle.");
+    return nextCyclesFor(*this, utcNow(), {row}).front().date;
   } catch (...) {
     return std::unexpected(mapTaskError(std::current_exception()));
   }

@@ -2,6 +2,7 @@
 // midnight the task moves to the next day with it.
 
 #include "task_status_rows.h"
+#include "write_failures.h"
 #include "velmo/tasks/domain/reminder_rules.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/mappers/task_when_mapper.h"
@@ -15,7 +16,7 @@ Result<TaskFieldsReceipt, TaskFailure> TaskRepositoryImpl::moveTaskReminderLater
       const TaskRow row = requireTaskRow(*this, taskId);
       const Task task = hydrateTasks({row}).front();
       const auto later = laterReminder(task, delay);
-      if (!later) throw TaskFailureException(later.error());
+      if (!later) failValidation(later.error().message);
 
       TasksCompanion change;
       change.reminderTime = formatReminderTime(later->reminderTime);

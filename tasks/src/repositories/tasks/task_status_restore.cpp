@@ -51,10 +51,13 @@ void checkStatusChanges(TaskRepositoryImpl& repository, const TaskStatusReceipt&
   }
 }
 
-bool cycleIsStale(TaskRepositoryImpl& repository, const TaskCycleReceipt& cycle) {
-  const auto row = repository.readTaskRow(cycle.taskId);
-  if (!row || row->deletedAt) return true;
-  const TaskCycleState current = repository.readCycleState(cycle.occurrenceId, cycle.ruleId, cycle.taskId);
+std::vector<TaskRepositoryImpl::CycleKey> keysOf(const std::vector<TaskCycleReceipt>& cycles) {
+  std::vector<TaskRepositoryImpl::CycleKey> keys;
+  for (const auto& cycle : cycles) keys.push_back({cycle.occurrenceId, cycle.ruleId, cycle.taskId});
+  return keys;
+}
+
+bool cycleIsStale(const TaskCycleReceipt& cycle, const TaskCycleState& current) {
   if (!cycle.after.taskValues || !current.taskValues || !current.taskValues->sameAs(*cycle.after.taskValues)) {
     return true;
   }
@@ -68,6 +71,19 @@ bool cycleIsStale(TaskRepositoryImpl& repository, const TaskCycleReceipt& cycle)
   }
   if (!cycle.after.occurrence) return current.occurrence.has_value();
   return !current.occurrence || !current.occurrence->sameAs(*cycle.after.occurrence);
+}
+
+// A cycle whose task is gone or in Recently Deleted, or whose rows moved on.
+void checkCycles(TaskRepositoryImpl& repository, const std::vector<TaskCycleReceipt>& cycles) {
+  if (cycles.empty()) return;
+  std::vector<std::string> taskIds;
+  for (const auto& cycle : cycles) taskIds.push_back(cycle.taskId);
+  const auto rows = repository.taskRowsById(taskIds);
+  const auto states = repository.readCycleStates(keysOf(cycles));
+  for (std::size_t i = 0; i < cycles.size(); ++i) {
+    const auto row = rows.find(cycles[i].taskId);
+    if (row == rows.end() || row->second.deletedAt || cycleIsStale(cycles[i], states[i])) stale();
+  }
 }
 
 // Writes the before finishes back, one statement per distinct finish.
@@ -109,49 +125,55 @@ UndoRestore<TaskStatusReceipt> TaskRepositoryImpl::restoreTaskStatusesInWrite(co
   if (receipt.isEmpty()) return UndoRestored<TaskStatusReceipt>{};
   return restoreInTransaction(database_, [&] {
     checkStatusChanges(*this, receipt);
-    for (const auto& cycle : receipt.cycles) {
-      if (cycleIsStale(*this, cycle)) stale();
-    }
+    checkCycles(*this, receipt.cycles);
     const std::string now = formatStorageTimestamp(utcNow());
-    TaskStatusReceipt restored{restoreStatusChanges(*this, receipt, now), {}};
-    for (const auto& cycle : receipt.cycles) restored.cycles.push_back(restoreCycle(cycle));
-    return restored;
+    return TaskStatusReceipt{restoreStatusChanges(*this, receipt, now), restoreCycles(receipt.cycles)};
   });
 }
 
-TaskCycleReceipt TaskRepositoryImpl::restoreCycle(const TaskCycleReceipt& cycle) {
+std::vector<TaskCycleReceipt> TaskRepositoryImpl::restoreCycles(const std::vector<TaskCycleReceipt>& cycles) {
+  if (cycles.empty()) return {};
   const std::string now = formatStorageTimestamp(utcNow());
-  const TaskCycleState current = readCycleState(cycle.occurrenceId, cycle.ruleId, cycle.taskId);
-  const TaskCycleState& before = cycle.before;
-  if (before.taskValues) {
-    database_.tasks().update(taskCycleCompanion(*before.taskValues, now), "id = ? AND access_scope_id = ?",
-                             {cycle.taskId, scope_.accessScopeId});
-  }
-  if (before.ruleIsActive && before.ruleIsActive != cycle.after.ruleIsActive) {
-    RecurrenceRulesCompanion rule;
-    rule.isActive = *before.ruleIsActive;
-    rule.updatedAt = now;
-    database_.recurrenceRules().update(rule, "id = ? AND access_scope_id = ?", {cycle.ruleId, scope_.accessScopeId});
-  }
-
-  const auto checklistChanges = cycle.checklistChanges();
+  const auto keys = keysOf(cycles);
+  const auto current = readCycleStates(keys);
   std::vector<std::string> itemIds;
-  for (const auto& change : checklistChanges) itemIds.push_back(change.id);
+  for (const auto& cycle : cycles) {
+    for (const auto& change : cycle.checklistChanges()) itemIds.push_back(change.id);
+  }
   const auto items = checklistRowsById(itemIds);
-  for (const auto& change : checklistChanges) {
-    const auto item = items.find(change.id);
-    restoreChecklistItem(change, item == items.end() ? nullptr : &item->second, now);
+
+  for (const auto& cycle : cycles) {
+    const TaskCycleState& before = cycle.before;
+    if (before.taskValues) {
+      database_.tasks().update(taskCycleCompanion(*before.taskValues, now), "id = ? AND access_scope_id = ?",
+                               {cycle.taskId, scope_.accessScopeId});
+    }
+    if (before.ruleIsActive && before.ruleIsActive != cycle.after.ruleIsActive) {
+      RecurrenceRulesCompanion rule;
+      rule.isActive = *before.ruleIsActive;
+      rule.updatedAt = now;
+      database_.recurrenceRules().update(rule, "id = ? AND access_scope_id = ?", {cycle.ruleId, scope_.accessScopeId});
+    }
+    // The lines the cycle unticked are ticked again.
+    for (const auto& change : cycle.checklistChanges()) {
+      const auto item = items.find(change.id);
+      restoreChecklistItem(change, item == items.end() ? nullptr : &item->second, now);
+    }
+    if (before.occurrence) {
+      database_.recurrenceOccurrences().insertOnConflictUpdate(
+          occurrenceRowOf(scope_, cycle.occurrenceId, *before.occurrence, now));
+    } else {
+      database_.execute("DELETE FROM recurrence_occurrences WHERE id = ? AND access_scope_id = ?",
+                        {cycle.occurrenceId, scope_.accessScopeId});
+    }
   }
 
-  auto& occurrences = database_.recurrenceOccurrences();
-  if (!before.occurrence) {
-    database_.execute("DELETE FROM recurrence_occurrences WHERE id = ? AND access_scope_id = ?",
-                      {cycle.occurrenceId, scope_.accessScopeId});
-  } else {
-    occurrences.insertOnConflictUpdate(occurrenceRowOf(scope_, cycle.occurrenceId, *before.occurrence, now));
+  const auto restored = readCycleStates(keys);
+  std::vector<TaskCycleReceipt> receipts;
+  for (std::size_t i = 0; i < cycles.size(); ++i) {
+    receipts.push_back({cycles[i].taskId, cycles[i].ruleId, cycles[i].occurrenceId, current[i], restored[i]});
   }
-  return {cycle.taskId, cycle.ruleId, cycle.occurrenceId, current,
-          readCycleState(cycle.occurrenceId, cycle.ruleId, cycle.taskId)};
+  return receipts;
 }
 
 }  // namespace velmo

@@ -1,6 +1,7 @@
 #include "task_status_rows.h"
 
 #include "id_list.h"
+#include "write_failures.h"
 
 namespace velmo {
 
@@ -54,9 +55,21 @@ void writeTaskFinish(TaskRepositoryImpl& repository, const std::vector<std::stri
                                        {repository.scope().accessScopeId, idListArgument(taskIds)});
 }
 
+std::vector<TaskRow> requireTaskRows(TaskRepositoryImpl& repository, const std::vector<std::string>& ids) {
+  auto byId = repository.taskRowsById(ids);
+  std::vector<TaskRow> rows;
+  rows.reserve(ids.size());
+  for (const auto& id : ids) {
+    auto found = byId.find(id);
+    if (found == byId.end()) failNotFound("task", id);
+    rows.push_back(found->second);
+  }
+  return rows;
+}
+
 TaskRow requireTaskRow(TaskRepositoryImpl& repository, const std::string& taskId) {
   auto row = repository.readTaskRow(taskId);
-  if (!row) throw TaskFailureException(TaskNotFoundFailure{"task", taskId});
+  if (!row) failNotFound("task", taskId);
   return std::move(*row);
 }
 

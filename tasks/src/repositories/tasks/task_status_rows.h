@@ -27,6 +27,10 @@ RecurrenceOccurrencesCompanion occurrenceRowOf(const LocalTaskScope& scope, cons
 void writeTaskFinish(TaskRepositoryImpl& repository, const std::vector<std::string>& taskIds,
                      const TaskFinishFields& fields);
 
+// The rows of the ids in their order, read with one query; the first missing
+// id fails with TaskNotFoundFailure("task", id). An id given twice gives its row twice.
+std::vector<TaskRow> requireTaskRows(TaskRepositoryImpl& repository, const std::vector<std::string>& ids);
+
 // The task's row in the scope; TaskNotFoundFailure("task", id) when missing.
 TaskRow requireTaskRow(TaskRepositoryImpl& repository, const std::string& taskId);
 

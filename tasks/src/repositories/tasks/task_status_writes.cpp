@@ -7,14 +7,13 @@
 
 #include "id_list.h"
 #include "task_status_rows.h"
+#include "write_failures.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo {
 namespace {
 
 constexpr std::string_view kOnlyFinishedHaveFinishTime = "Only completed or canceled Tasks have a finish time.";
-
-[[noreturn]] void refuse(TaskFailure failure) { throw TaskFailureException(std::move(failure)); }
 
 // What completing or canceling asks of each task.
 struct FinishKind {
@@ -35,19 +34,6 @@ TaskFinishFields finishedAs(TaskStatus status, const std::optional<std::string>&
 
 TaskFinishFields reopened(const std::string& nowText) { return {TaskStatus::active, {}, {}, {}, nowText}; }
 
-// The rows of the ids, in the order of the ids; the first missing id fails.
-std::vector<TaskRow> requireTaskRows(TaskRepositoryImpl& repository, const std::vector<std::string>& ids) {
-  auto byId = repository.taskRowsById(ids);
-  std::vector<TaskRow> rows;
-  rows.reserve(ids.size());
-  for (const auto& id : ids) {
-    auto found = byId.find(id);
-    if (found == byId.end()) refuse(TaskNotFoundFailure{"task", id});
-    rows.push_back(std::move(found->second));
-  }
-  return rows;
-}
-
 // Plain tasks are checked in list order and written together with one
 // statement; repeating tasks each move on to their next cycle.
 TaskStatusReceipt finishTasksInWrite(TaskRepositoryImpl& repository, const std::vector<std::string>& taskIds,
@@ -59,17 +45,19 @@ TaskStatusReceipt finishTasksInWrite(TaskRepositoryImpl& repository, const std::
   return repository.database().transaction([&] {
     TaskStatusReceipt receipt;
     std::vector<std::string> plainIds;
-    for (const TaskRow& row : requireTaskRows(repository, ids)) {
+    std::vector<TaskRow> repeating;
+    for (TaskRow& row : requireTaskRows(repository, ids)) {
       if (row.status == kind.status) continue;
       if (row.status != TaskStatus::active) throw TaskStatusTransitionException(kind.refusal);
       if (row.recurrenceRuleId) {
-        receipt.cycles.push_back(repository.advanceRecurringTaskInWrite(now, row, kind.occurrence));
+        repeating.push_back(std::move(row));
         continue;
       }
       plainIds.push_back(row.id);
       receipt.changes.push_back({row.id, taskFinishFieldsOf(row), after, std::nullopt});
     }
     writeTaskFinish(repository, plainIds, after);
+    receipt.cycles = repository.advanceRecurringTasksInWrite(now, repeating, kind.occurrence);
     return receipt;
   });
 }
@@ -149,10 +137,10 @@ Result<TaskStatusReceipt, TaskFailure> TaskRepositoryImpl::reopenTasks(const std
 Result<TaskStatusReceipt, TaskFailure> TaskRepositoryImpl::switchFinishedTaskStatus(TaskStatus target,
                                                                                   const std::string& taskId) {
   return runWrite([&] {
-    if (target == TaskStatus::active) refuse(TaskValidationFailure{"A finished Task is either completed or canceled."});
+    if (target == TaskStatus::active) failValidation("A finished Task is either completed or canceled.");
     return database_.transaction([&] {
       const TaskRow row = requireTaskRow(*this, taskId);
-      if (row.status == TaskStatus::active) refuse(TaskValidationFailure{std::string(kOnlyFinishedHaveFinishTime)});
+      if (row.status == TaskStatus::active) failValidation(std::string(kOnlyFinishedHaveFinishTime));
       if (row.status == target) return TaskStatusReceipt{};
       const auto finishedAt = row.status == TaskStatus::completed ? row.completedAt : row.canceledAt;
       writeTaskFinish(*this, {taskId}, finishedAs(target, finishedAt, formatStorageTimestamp(utcNow())));
@@ -166,7 +154,7 @@ Result<TaskStatusReceipt, TaskFailure> TaskRepositoryImpl::setFinishedTaskFinish
   return runWrite([&] {
     return database_.transaction([&] {
       const TaskRow row = requireTaskRow(*this, taskId);
-      if (row.status == TaskStatus::active) refuse(TaskValidationFailure{std::string(kOnlyFinishedHaveFinishTime)});
+      if (row.status == TaskStatus::active) failValidation(std::string(kOnlyFinishedHaveFinishTime));
       // A task is never finished in the future.
       const Instant now = utcNow();
       const std::string nowText = formatStorageTimestamp(now);

@@ -91,6 +91,20 @@ class TaskRepository {
   // The editor's save: title, notes, when, deadline, reminder, repeat, tags,
   // checklist, attachments and optionally a new home, as one undoable write.
   virtual Result<TaskFieldsReceipt, TaskFailure> updateTaskDetails(const TaskDetailUpdateRequest& request) = 0;
+
+  // One field of several tasks; each request names its tasks and value, and
+  // all of them make one undoable write.
+  virtual Result<TaskFieldsReceipt, TaskFailure> updateTasksWhenRequests(
+      const std::vector<TaskWhenUpdateRequest>& requests) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> updateTasksWhen(const TaskWhenUpdateRequest& request) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> updateTasksDeadlineRequests(
+      const std::vector<TaskDeadlineUpdateRequest>& requests) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> updateTasksDeadline(const TaskDeadlineUpdateRequest& request) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> updateTasksTagsRequests(
+      const std::vector<TaskTagsUpdateRequest>& requests) = 0;
+  // Tasks already at the destination's home are left untouched.
+  virtual Result<TaskFieldsReceipt, TaskFailure> moveTasksToDestination(const TaskMovementDestination& destination,
+                                                                       const std::vector<std::string>& taskIds) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -161,6 +175,14 @@ class TaskRepositoryImpl final : public TaskRepository {
                               const std::string& taskId, const std::string& taskSortKey);
   void syncTaskTags(Instant now, const std::string& nowText, const std::vector<std::string>& tagNames,
                     const std::string& taskId);
+  // The ids of the names (trimmed, blanks left out, each case-folded name once).
+  std::vector<std::string> ensureTagIds(const std::vector<std::string>& tagNames, const std::string& nowText);
+  // Every task's live tag links become exactly these tags, in a fixed number
+  // of statements plus one per link written.
+  void syncTagLinks(const std::vector<std::string>& taskIds, const std::vector<std::string>& tagIds,
+                    const std::string& nowText);
+  // Links the tag to the task: revives its link row, whatever its id, or makes one.
+  void linkTaskTag(const std::string& taskId, const std::string& tagId, const std::string& timestamp);
   // The id of the user's tag of that name (compared case-folded), reviving a
   // deleted one or creating one when no live tag has it.
   std::string ensureTagId(const std::string& name, const std::string& nowText);
@@ -188,7 +210,17 @@ class TaskRepositoryImpl final : public TaskRepository {
   // Handles the current occurrence and finishes the task, whatever the rule.
   TaskCycleReceipt stopRecurringTaskInWrite(Instant instant, const TaskRow& row,
                                             TaskRecurrenceOccurrenceStatus occurrence);
+  // The same for many rows, reading each table a fixed number of times.
+  std::vector<TaskCycleReceipt> advanceRecurringTasksInWrite(Instant instant, const std::vector<TaskRow>& rows,
+                                                             TaskRecurrenceOccurrenceStatus occurrence);
   TaskCycleState readCycleState(const std::string& occurrenceId, const std::string& ruleId, const std::string& taskId);
+  struct CycleKey {
+    std::string occurrenceId;
+    std::string ruleId;
+    std::string taskId;
+  };
+  // One state per key, in order, with four queries for all of them.
+  std::vector<TaskCycleState> readCycleStates(const std::vector<CycleKey>& keys);
   static TaskCycleTaskValues taskCycleValues(const TaskRow& row);
   // Sets exactly the twelve cycle columns and updated_at.
   static TasksCompanion taskCycleCompanion(const TaskCycleTaskValues& values, const std::string& updatedAt);
@@ -201,8 +233,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   Result<UndoRestore<TaskStatusReceipt>, TaskFailure> restoreTaskStatuses(const TaskStatusReceipt& receipt);
   // The same inside a running write.
   UndoRestore<TaskStatusReceipt> restoreTaskStatusesInWrite(const TaskStatusReceipt& receipt);
-  // Puts one checked cycle back to its before state.
-  TaskCycleReceipt restoreCycle(const TaskCycleReceipt& cycle);
+  // Puts checked cycles back to their before states.
+  std::vector<TaskCycleReceipt> restoreCycles(const std::vector<TaskCycleReceipt>& cycles);
 
   // --- Reminders -------------------------------------------------------------
 
@@ -237,6 +269,24 @@ class TaskRepositoryImpl final : public TaskRepository {
   // A task of the rule dated on a day whose occurrence was handled could never
   // be completed: such a write is refused with a validation failure.
   void refuseHandledOccurrenceDay(const std::optional<std::string>& ruleId, CalendarDay day);
+
+  // --- Batch field writes and moves --------------------------------------------
+
+  Result<TaskFieldsReceipt, TaskFailure> updateTasksWhenRequests(
+      const std::vector<TaskWhenUpdateRequest>& requests) override;
+  Result<TaskFieldsReceipt, TaskFailure> updateTasksWhen(const TaskWhenUpdateRequest& request) override;
+  Result<TaskFieldsReceipt, TaskFailure> updateTasksDeadlineRequests(
+      const std::vector<TaskDeadlineUpdateRequest>& requests) override;
+  Result<TaskFieldsReceipt, TaskFailure> updateTasksDeadline(const TaskDeadlineUpdateRequest& request) override;
+  Result<TaskFieldsReceipt, TaskFailure> updateTasksTagsRequests(const std::vector<TaskTagsUpdateRequest>& requests) override;
+  Result<TaskFieldsReceipt, TaskFailure> moveTasksToDestination(const TaskMovementDestination& destination,
+                                                               const std::vector<std::string>& taskIds) override;
+  // One when for the tasks (distinct ids), inside a running write.
+  void persistTaskWhenUpdates(const OptionalTaskWhen& when, const std::vector<std::string>& taskIds);
+  // The columns a move writes to the row (fresh sort keys drawn here).
+  TasksCompanion companionForDestination(const TaskMovementDestination& destination, const std::string& nowText,
+                                         const std::string& todayText, const std::string& tomorrowText,
+                                         const TaskRow& row);
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }

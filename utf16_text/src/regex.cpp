@@ -1,4 +1,4 @@
-#include "chrono_regex.h"
+#include "velmo/utf16_text/regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -8,7 +8,9 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace velmo::chrono_detail {
+#include "velmo/utf16_text/utf8.h"
+
+namespace velmo {
 namespace {
 
 constexpr std::u16string_view kExtraBlanks = u"\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}\\x{feff}";
@@ -95,22 +97,25 @@ Regex::Regex(std::u16string_view source, Case caseMode) : source_(source) {
     pcre2_get_error_message(error, message, 256);
     std::string text;
     for (const PCRE2_UCHAR* c = message; *c != 0; ++c) text += static_cast<char>(*c);
-    throw std::logic_error("date pattern does not compile: " + text + " at " + std::to_string(errorOffset) +
+    throw std::logic_error("pattern does not compile: " + text + " at " + std::to_string(errorOffset) +
                            " in " + toUtf8(translated));
   }
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter where JIT is missing
   std::uint32_t captures = 0;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
-  if (captures + 1 > kMaxGroupPairs) throw std::logic_error("date pattern has too many groups");
+  if (captures + 1 > kMaxGroupPairs) throw std::logic_error("pattern has too many groups");
   groupCount_ = captures;
   code_ = code;
 }
 
 Regex::~Regex() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
 
-std::optional<RegexMatch> Regex::search(std::u16string_view subject) const {
+std::optional<RegexMatch> Regex::search(std::u16string_view subject) const { return searchFrom(subject, 0); }
+
+std::optional<RegexMatch> Regex::searchFrom(std::u16string_view subject, std::size_t from) const {
+  if (from > subject.size()) return std::nullopt;
   ThreadScratch& local = scratch();
-  const int found = pcre2_match(static_cast<pcre2_code*>(code_), units(subject), subject.size(), 0, 0,
+  const int found = pcre2_match(static_cast<pcre2_code*>(code_), units(subject), subject.size(), from, 0,
                                 local.matchData, local.context);
   // No match, or a limit reached: either way nothing is found here.
   if (found <= 0) return std::nullopt;
@@ -124,6 +129,16 @@ std::optional<RegexMatch> Regex::search(std::u16string_view subject) const {
   return match;
 }
 
+std::vector<RegexMatch> searchAll(const Regex& pattern, std::u16string_view subject) {
+  std::vector<RegexMatch> matches;
+  std::size_t from = 0;
+  while (auto match = pattern.searchFrom(subject, from)) {
+    from = match->end() > match->start() ? match->end() : match->start() + 1;
+    matches.push_back(std::move(*match));
+  }
+  return matches;
+}
+
 const Regex& compiledOnce(const std::u16string& source, Regex::Case caseMode) {
   static std::mutex guard;
   static std::map<std::pair<std::u16string, Regex::Case>, std::unique_ptr<const Regex>> compiled;
@@ -133,103 +148,4 @@ const Regex& compiledOnce(const std::u16string& source, Regex::Case caseMode) {
   return *entry;
 }
 
-bool isBlank(char16_t unit) {
-  switch (unit) {
-    case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x20: case 0xa0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202f: case 0x205f: case 0x3000: case 0xfeff:
-      return true;
-    default:
-      return unit >= 0x2000 && unit <= 0x200a;
-  }
-}
-
-std::u16string_view trimmedEnd(std::u16string_view text) {
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::u16string_view trimmed(std::u16string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  return trimmedEnd(text);
-}
-
-std::u16string lowered(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& unit : out) {
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-    else if (unit == 0x017f) unit = u's';
-    else if (unit == 0x212a) unit = u'k';
-  }
-  return out;
-}
-
-std::string toUtf8(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t code = text[i];
-    if (code >= 0xd800 && code <= 0xdbff && i + 1 < text.size() && text[i + 1] >= 0xdc00 && text[i + 1] <= 0xdfff) {
-      code = 0x10000 + ((code - 0xd800) << 10) + (text[++i] - 0xdc00u);
-    } else if (code >= 0xd800 && code <= 0xdfff) {
-      code = 0xfffd;  // an unpaired surrogate
-    }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xc0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xe0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-      out += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-      out += static_cast<char>(0xf0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-      out += static_cast<char>(0x80 | (code & 0x3f));
-    }
-  }
-  return out;
-}
-
-std::u16string fromUtf8(std::string_view text) {
-  std::u16string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    std::uint32_t code = 0xfffd;
-    std::size_t length = 1;
-    if (byte < 0x80) {
-      code = byte;
-    } else if ((byte & 0xe0) == 0xc0) {
-      length = 2;
-      code = byte & 0x1fu;
-    } else if ((byte & 0xf0) == 0xe0) {
-      length = 3;
-      code = byte & 0x0fu;
-    } else if ((byte & 0xf8) == 0xf0) {
-      length = 4;
-      code = byte & 0x07u;
-    }
-    if (length > 1) {
-      bool valid = i + length <= text.size();
-      for (std::size_t k = 1; valid && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        valid = (next & 0xc0) == 0x80;
-        code = (code << 6) | (next & 0x3fu);
-      }
-      if (!valid || code > 0x10ffff) {
-        code = 0xfffd;
-        length = 1;
-      }
-    }
-    i += length;
-    if (code >= 0x10000) {
-      out += static_cast<char16_t>(0xd800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xdc00 + ((code - 0x10000) & 0x3ff));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-  }
-  return out;
-}
-
-}  // namespace velmo::chrono_detail
+}  // namespace velmo

@@ -1,0 +1,33 @@
+pragma Singleton
+import QtQuick
+import Velmo.Ui
+
+// Lookups of the scopes above a view.
+QtObject {
+    // The coordinator of the nearest AppInteractionScope (or popover) above.
+    function coordinatorAbove(item) {
+        for (let p = item ? item.parent : null; p; p = p.parent) {
+            if (p.kitInteractionCoordinator !== undefined && p.kitInteractionCoordinator)
+                return p.kitInteractionCoordinator
+        }
+        return null
+    }
+    // Closes the menu whose row holds `item` (without giving the focus back);
+    // false when `item` is not inside an open menu.
+    function closeEnclosingMenu(item) {
+        for (let p = item; p; p = p.parent) {
+            if (p.objectName === "app-menu-surface" || p.objectName === "app-menu-submenu") {
+                if (p.menu && p.menu.isOpen) { p.menu.close(false); return true }
+                return false
+            }
+        }
+        return false
+    }
+    // Whether a view lies inside a hidden branch of a FadeIndexedStack.
+    function branchVisible(item) {
+        for (let p = item ? item.parent : null; p; p = p.parent) {
+            if (p.kitBranchVisible !== undefined && !p.kitBranchVisible) return false
+        }
+        return true
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import QtTest
+import Velmo.Ui
+
+Item {
+    id: root
+    width: 700
+    height: 500
+
+    property var log: []
+
+    EditableTextField {
+        id: field
+        x: 10; y: 10; width: 200; height: 24
+        initialText: "Groceries"
+        onCommitted: (text, reason) => root.log.push(reason + ":" + text)
+        onCancelled: root.log.push("cancel")
+    }
+    Rectangle { id: elsewhere; x: 10; y: 60; width: 50; height: 20; activeFocusOnTab: true }
+
+    InlineEditableText {
+        id: inline
+        x: 10; y: 100; width: 200; height: 24
+        text: "Plans"
+        emptyFallback: "New Section"
+        placeholder: "New Section"
+        onSubmitted: name => root.log.push("submit:" + name)
+    }
+
+    AppSelect {
+        id: select
+        x: 300; y: 10
+        label: "Group by"
+        value: "date"
+        options: [ { value: "none", label: "None" }, { value: "date", label: "Date" }, { value: "area", label: "Area" } ]
+        onChanged: value => select.value = value
+    }
+
+    AppContextMenu {
+        id: context
+        x: 300; y: 100; width: 200; height: 40
+        entries: [
+            { key: "ctx-delete", label: "Delete", destructive: true, onPressed: () => root.log.push("deleted:" + context.menu.isOpen) },
+            { key: "ctx-off", label: "Off", enabled: false, destructive: true }
+        ]
+        Rectangle { anchors.fill: parent; color: "lightgray" }
+    }
+
+    AppSegmentedControl {
+        id: segmented
+        x: 300; y: 200
+        id_: "mode"
+        values: ["list", "board", "calendar"]
+        labels: ["List", "Board", "Calendar"]
+        selected: "list"
+        onChanged: value => segmented.selected = value
+    }
+
+    TestCase {
+        name: "Controls"
+        when: windowShown
+
+        function findChild(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findChild(item.children[i], name)
+                if (found) return found
+            }
+            return null
+        }
+        function init() { root.log = [] }
+
+        function test_escapeRestoresTheTextFromFocus() {
+            field.input.forceActiveFocus()
+            field.input.text = "Groceries!"
+            elsewhere.forceActiveFocus()                 // blur commits once
+            compare(root.log, ["blur:Groceries!"])
+            field.input.forceActiveFocus()
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Escape)
+            compare(field.text, "Groceries!")           // from when it took the focus
+            compare(root.log, ["blur:Groceries!", "cancel"])
+            field.input.forceActiveFocus()
+            keyClick(Qt.Key_End); keyClick(Qt.Key_S)
+            keyClick(Qt.Key_Return)
+            compare(root.log, ["blur:Groceries!", "cancel", "enter:Groceries!s"])
+            verify(!field.input.activeFocus)
+        }
+
+        function test_inlineEditSubmitsTheFallbackForEmpty() {
+            mouseDoubleClickSequence(inline, 20, 12)
+            verify(inline.editing)
+            tryVerify(() => inline.Window.activeFocusItem && inline.Window.activeFocusItem.objectName === "inline-editable-text")
+            keyClick(Qt.Key_Delete)                       // all was selected
+            keyClick(Qt.Key_Return)
+            compare(root.log, ["submit:New Section"])
+            verify(!inline.editing)
+            mouseDoubleClickSequence(inline, 20, 12)
+            tryVerify(() => inline.Window.activeFocusItem && inline.Window.activeFocusItem.objectName === "inline-editable-text")
+            keyClick(Qt.Key_Escape)
+            compare(root.log, ["submit:New Section"])    // Escape submits nothing
+            verify(!inline.editing)
+        }
+
+        function test_selectOpensOnlyWithAltDown() {
+            select.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            verify(!select.menu.isOpen)
+            keyClick(Qt.Key_Down, Qt.AltModifier)
+            verify(select.menu.isOpen)
+            compare(select.width, 104)
+            const date = findChild(select.menu.panel, "app-select-option-Date")
+            verify(date.activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(select.value, "area")
+            tryVerify(() => !select.menu.overlayLayer.visible)
+            verify(select.activeFocus)                   // keyboard pick keeps the focus
+            keyClick(Qt.Key_Space)
+            verify(select.menu.isOpen)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !select.menu.overlayLayer.visible)
+        }
+
+        function test_contextMenuRunsTheActionAfterClosing() {
+            mouseClick(context, 20, 20, Qt.RightButton)
+            verify(context.menu.isOpen)
+            const off = findChild(context.menu.panel, "ctx-off")
+            compare(off.foreground, Theme.colors.menuLightTextDisabled)
+            const del = findChild(context.menu.panel, "ctx-delete")
+            compare(del.foreground, Theme.colors.danger)
+            verify(del.width >= 164)
+            mouseClick(del)
+            compare(root.log, ["deleted:false"])
+            tryVerify(() => !context.menu.overlayLayer.visible)
+        }
+
+        function test_segmentKeysStopAtTheEnds() {
+            const list = findChild(segmented, "mode-tab-list")
+            list.forceActiveFocus()
+            keyClick(Qt.Key_Left)
+            compare(segmented.selected, "list")
+            keyClick(Qt.Key_Right)
+            compare(segmented.selected, "board")
+            verify(findChild(segmented, "mode-tab-board").activeFocus)
+            keyClick(Qt.Key_Right); keyClick(Qt.Key_Right)
+            compare(segmented.selected, "calendar")
+            const pill = findChild(segmented, "mode-selected-indicator")
+            tryCompare(pill, "x", 3 + (segmented.width - 6) - pill.width)
+        }
+    }
+}

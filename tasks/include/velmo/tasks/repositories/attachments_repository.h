@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velmo/base/observable.h"
+#include "velmo/local_db/local_database.h"
+#include "velmo/tasks/models/task.h"
+#include "velmo/tasks/repositories/local_task_scope.h"
+
+namespace velmo {
+
+// One attachment as the Files and Attachments page lists it: with its task
+// and the state of its file on this device.
+struct TaskAttachmentItem {
+  TaskAttachment attachment;
+  std::string taskId;
+  std::string taskTitle;
+  bool isTaskCompleted = false;  // a canceled task counts as not completed
+  TaskAttachmentDeviceState deviceState = TaskAttachmentDeviceState::notLocal;  // notLocal without a file row
+  std::optional<TaskAttachmentTransferErrorCode> transferErrorCode;
+  bool operator==(const TaskAttachmentItem&) const = default;
+};
+
+// Every attachment of the open account still in use (not removed, its task
+// not in Recently Deleted), newest first. Reads only.
+class AttachmentsRepository {
+ public:
+  virtual ~AttachmentsRepository() = default;
+  // The list now and after each commit that writes attachments, tasks or
+  // file rows; a failing read is an error event (a TaskFailure) and the
+  // stream goes on.
+  virtual Observable<std::vector<TaskAttachmentItem>> watchAttachments() = 0;
+};
+
+class AttachmentsRepositoryImpl final : public AttachmentsRepository {
+ public:
+  AttachmentsRepositoryImpl(LocalDatabase& database, LocalTaskScope scope)
+      : database_(database), scope_(std::move(scope)) {}
+
+  Observable<std::vector<TaskAttachmentItem>> watchAttachments() override;
+
+ private:
+  LocalDatabase& database_;
+  LocalTaskScope scope_;
+};
+
+std::unique_ptr<AttachmentsRepositoryImpl> createLocalAttachmentsRepository(LocalDatabase& database,
+                                                                            LocalTaskScope scope);
+
+}  // namespace velmo
