@@ -2,9 +2,11 @@
 // lines) placed at the bottom of the Inbox, and the undo of such a creation:
 // the check that the new rows are active and unchanged, and their move to
 // Recently Deleted as one group. The rows are removed again between rounds,
-// outside the timing.
+// outside the timing. "statements" counts what one write runs: the reads are a
+// fixed number, only the rows written cost one statement each.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include "bench_repository.h"
 #include "velmo/tasks/ids/app_ids.h"
@@ -26,6 +28,24 @@ std::vector<TaskRepositoryCreateRequest> pastedTasks() {
   }
   return requests;
 }
+
+// Counts the statements the connection starts while it lives.
+class StatementCount {
+ public:
+  explicit StatementCount(LocalDatabase& db) : handle_(db.connection().handle()) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementCount::count, this);
+  }
+  ~StatementCount() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  double value() const { return static_cast<double>(count_); }
+
+ private:
+  static int count(unsigned, void* self, void*, void*) {
+    ++static_cast<StatementCount*>(self)->count_;
+    return 0;
+  }
+  sqlite3* handle_;
+  long count_ = 0;
+};
 
 TaskCreateReceipt create(Fixture& f) {
   auto receipt = f.repository->createTasksWithReceipt(pastedTasks());
@@ -49,8 +69,11 @@ void removeBatch(Fixture& f, const TaskCreateReceipt& receipt) {
 void batchCreate(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    std::optional<StatementCount> statements(*f.db);
     const auto receipt = create(f);
     state.PauseTiming();
+    state.counters["statements"] = statements->value();
+    statements.reset();
     removeBatch(f, receipt);
     state.ResumeTiming();
   }
@@ -63,6 +86,7 @@ void undoOfBatchCreate(benchmark::State& state) {
     state.PauseTiming();
     const auto receipt = create(f);
     state.ResumeTiming();
+    std::optional<StatementCount> statements(*f.db);
     const auto undone = f.repository->runWrite([&] {
       return f.db->transaction([&] {
         if (!trashItemsAreActive(*f.db, scope, receipt.trashItems) ||
@@ -76,6 +100,8 @@ void undoOfBatchCreate(benchmark::State& state) {
     });
     if (!undone || !*undone) state.SkipWithError("the undo was refused");
     state.PauseTiming();
+    state.counters["statements"] = statements->value();
+    statements.reset();
     removeBatch(f, receipt);
     state.ResumeTiming();
   }

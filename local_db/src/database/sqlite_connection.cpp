@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ascii_lower_case.h"
 #include "database/timestamp_collation.h"
@@ -133,7 +135,18 @@ void SqliteConnection::close() {
   db_ = nullptr;
 }
 
+void SqliteConnection::requireOwnerThread() const {
+#ifndef NDEBUG
+  if (std::this_thread::get_id() != owner_) {
+    std::fprintf(stderr, "The database connection was used from a thread that does not own it; "
+                         "post the work to the storage thread.\n");
+    std::abort();
+  }
+#endif
+}
+
 void SqliteConnection::requireOpen() const {
+  requireOwnerThread();
   if (!db_) throw StateError("The database connection is closed.");
 }
 
@@ -275,6 +288,9 @@ void SqliteConnection::loadExtension(const std::filesystem::path& library, const
   }
 }
 
-bool SqliteConnection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool SqliteConnection::inTransaction() const {
+  requireOwnerThread();
+  return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 }  // namespace velmo

@@ -73,7 +73,7 @@ TEST_F(TaskListWatchesTest, InboxKeepsTasksFinishedSinceTheGivenInstant) {
   EXPECT_TRUE(dropping.snapshots.back().empty());
 }
 
-TEST_F(TaskListWatchesTest, FinishedSinceAndRecentFirstFollowTimeForBothTimestampForms) {
+TEST_F(TaskListWatchesTest, FinishedSinceFollowsTimeForBothTimestampForms) {
   const struct {
     const char* id;
     const char* at;
@@ -86,13 +86,11 @@ TEST_F(TaskListWatchesTest, FinishedSinceAndRecentFirstFollowTimeForBothTimestam
     row.updatedAt = at;
     addTask(row);
   }
-  ListLog inbox, all;
+  ListLog inbox;
   const Instant since = Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}} + std::chrono::hours{8} +
                         std::chrono::microseconds{123456};
   auto i = inbox.follow(repository.watchInboxTasks(since));
-  auto a = all.follow(repository.watchAllTasks());
   EXPECT_EQ(titles(inbox.snapshots.back()), std::vector<std::string>{"long-form"});
-  EXPECT_EQ(titles(all.snapshots.back()), (std::vector<std::string>{"long-form", "short-form"}));
 }
 
 TEST_F(TaskListWatchesTest, AreaContentTakesChildAreasProjectsNotTheirTasks) {

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "velmo/base/error_reporting.h"
+
 namespace velmo {
 
 // Keeps a subscription alive; destroying or cancelling it stops delivery at
@@ -61,16 +63,28 @@ class Observable {
 
   explicit Observable(Producer producer) : producer_(std::move(producer)) {}
 
+  // Values the producer sends after cancellation are dropped, so a callback
+  // may cancel its own subscription safely. What a callback throws is
+  // reported on its own and never reaches the producer: a subscriber cannot
+  // fail the write that fed it, nor keep the value from other subscribers.
   Subscription subscribe(Observer<T> observer) const {
-    // Values the producer sends after cancellation are dropped here, so a
-    // callback may cancel its own subscription safely.
     auto alive = std::make_shared<bool>(true);
     Observer<T> guarded{
         [alive, onValue = std::move(observer.onValue)](const T& v) {
-          if (*alive && onValue) onValue(v);
+          if (!*alive || !onValue) return;
+          try {
+            onValue(v);
+          } catch (...) {
+            reportUnexpectedError(std::current_exception(), "a stream subscriber failed on a value");
+          }
         },
         [alive, onError = std::move(observer.onError)](std::exception_ptr e) {
-          if (*alive && onError) onError(e);
+          if (!*alive || !onError) return;
+          try {
+            onError(e);
+          } catch (...) {
+            reportUnexpectedError(std::current_exception(), "a stream subscriber failed on an error");
+          }
         }};
     auto inner = std::make_shared<Subscription>(producer_(std::move(guarded)));
     return Subscription([alive, inner] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "velmo/base/observable.h"
+#include "velmo/base/scheduler.h"
 #include "velmo/base/utc_clock.h"
 #include "velmo/local_db/schema_indexes.h"
 #include "velmo/local_db/sql_executor.h"
@@ -34,13 +35,11 @@
 #include "velmo/local_db/tables/task_tags_table.h"
 #include "velmo/local_db/tables/task_views_table.h"
 #include "velmo/local_db/tables/tasks_table.h"
+#include "velmo/local_db/written_rows.h"
 
 namespace velmo {
 
 class DatabaseFile;
-
-// The names of the tables one committed transaction wrote to, in lower case.
-using TableUpdate = std::set<std::string>;
 
 // The local database of the open account: the schema, one table object per
 // table, and the SQL layer (statements, queries, transactions and watched
@@ -81,12 +80,38 @@ class LocalDatabase final : public SqlExecutor {
   // The query's rows now and after each committed transaction that wrote a
   // table the query reads. A failing re-run is reported as an error of the
   // stream, which keeps watching.
+  //
+  // Every watch holds the database weakly: once the database is gone (or
+  // closed) its streams deliver nothing more, and subscribing gives a stream
+  // that never delivers. The first value is delivered the way later ones are:
+  // at once, unless a delivery is running (a subscriber subscribing from its
+  // callback), in which case right after it. No subscriber is ever called
+  // from inside its own callback.
   Observable<SqlRows> watch(std::string sql, SqlArgs args = {});
 
   // The same for any reading of the query: `read` runs it (as the SQL says)
   // now and after each commit that wrote a table it reads.
   template <class T>
   Observable<T> watchQuery(std::string sql, std::function<T()> read);
+
+  // The same for a reading of the named tables (lower case).
+  template <class T>
+  Observable<T> watchTables(std::set<std::string> tables, std::function<T()> read);
+
+  // What was written, for watchers that patch their results instead of
+  // reading them again: none at once (read everything), then what each
+  // announcement wrote to one of the tables (lower case). Delivered like
+  // every watch (see watch).
+  Observable<std::shared_ptr<const WrittenRows>> watchWrites(std::set<std::string> tables);
+
+  // From now on, writes to the table also report the old and new values of
+  // the column (as text) in WrittenTable::keys. Opens the database.
+  void trackColumn(const std::string& table, const std::string& column);
+
+  // True while committed writes wait to be announced (inside a write job,
+  // during a transaction, or until the running delivery reaches them): what
+  // follows announcements is behind the file until then.
+  bool hasUnannouncedWrites() const;
 
   // The tables written by each committed transaction.
   Observable<TableUpdate> tableUpdates() const { return tableUpdates_.observable(); }
@@ -97,9 +122,18 @@ class LocalDatabase final : public SqlExecutor {
   void holdNotifications() { ++notificationHolds_; }
   void releaseNotifications();
 
+  // Announces committed changes from posted work instead of at once: the
+  // commits made before that work runs are announced together, so a burst
+  // of writes costs every watch one refresh. The storage thread sets its own
+  // scheduler; none (the default) announces at once.
+  void announceOn(Scheduler* scheduler) { announcer_ = scheduler; }
+
   bool hasRawTableSyncHook() const { return static_cast<bool>(rawTableSyncHook_); }
   // Runs the hook when there is one.
   void installRawTableSync();
+
+  // Alive exactly as long as the database: what holds the database weakly checks it.
+  std::weak_ptr<const void> lifetime() const { return self_; }
 
   const UtcClock& clock() const { return clock_; }
   SqliteConnection& connection() { return *connection_; }
@@ -145,10 +179,18 @@ class LocalDatabase final : public SqlExecutor {
   // Refuses work inside a transaction that SQLite has rolled back on its own
   // (disk full, I/O error, interrupt): it would otherwise run on its own.
   void requireLiveTransaction() const;
-  // Registers a re-run for the tables the SQL reads, runs it once, and keeps
-  // it until the subscription ends.
-  Subscription addWatcher(const std::string& sql, std::function<void()> rerun);
+  // Registers a re-run for the tables, runs it once (as a delivery), and keeps
+  // it until the subscription ends or the database goes.
+  Subscription addWatcher(std::set<std::string> tables, std::function<void(const std::shared_ptr<const WrittenRows>&)> rerun);
+  template <class T>
+  Observable<T> watchReading(std::function<std::set<std::string>()> tables, std::function<T()> read);
+  // Runs first runs of new watchers and announces committed changes, one at a
+  // time, never from inside another delivery.
   void deliverTableUpdates();
+  bool mayAnnounce() const;
+  // Posts the announcement; true when the scheduler ran it at once (inline),
+  // which leaves announcing to the delivery running now.
+  bool postAnnouncement();
 
   std::shared_ptr<SqliteConnection> connection_;
   UtcClock clock_;
@@ -160,6 +202,12 @@ class LocalDatabase final : public SqlExecutor {
   int transactionDepth_ = 0;
   int notificationHolds_ = 0;
   bool delivering_ = false;
+  Scheduler* announcer_ = nullptr;
+  bool announcementPosted_ = false;
+  bool announcing_ = false;  // running the posted announcement
+  bool* postingAnnouncement_ = nullptr;
+  // Watches hold this weakly; it dies with the database.
+  std::shared_ptr<LocalDatabase*> self_ = std::make_shared<LocalDatabase*>(this);
 
   TasksTable tasks_{this};
   TaskChecklistItemsTable taskChecklistItems_{this};
@@ -202,9 +250,12 @@ class LocalDatabase::TransactionScope {
 };
 
 template <class T>
-Observable<T> LocalDatabase::watchQuery(std::string sql, std::function<T()> read) {
-  return Observable<T>([this, sql = std::move(sql), read = std::move(read)](Observer<T> observer) {
-    return addWatcher(sql, [read, observer] {
+Observable<T> LocalDatabase::watchReading(std::function<std::set<std::string>()> tables, std::function<T()> read) {
+  return Observable<T>([self = std::weak_ptr<LocalDatabase*>(self_), tables = std::move(tables),
+                        read = std::move(read)](Observer<T> observer) {
+    const auto database = self.lock();
+    if (!database) return Subscription();
+    return (*database)->addWatcher(tables(), [read, observer](const std::shared_ptr<const WrittenRows>&) {
       std::optional<T> value;
       try {
         value.emplace(read());
@@ -215,6 +266,18 @@ Observable<T> LocalDatabase::watchQuery(std::string sql, std::function<T()> read
       observer.value(*value);
     });
   });
+}
+
+template <class T>
+Observable<T> LocalDatabase::watchQuery(std::string sql, std::function<T()> read) {
+  // The tables are learnt at each subscription, with the database open.
+  return watchReading<T>([this, sql = std::move(sql)] { return (ensureOpen(), connection_->tablesReadBy(sql)); },
+                         std::move(read));
+}
+
+template <class T>
+Observable<T> LocalDatabase::watchTables(std::set<std::string> tables, std::function<T()> read) {
+  return watchReading<T>([tables = std::move(tables)] { return tables; }, std::move(read));
 }
 
 namespace detail {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "velmo/local_db/sql_value.h"
@@ -59,8 +60,10 @@ class StatementRow {
 
 using RowCallback = std::function<void(const StatementRow&)>;
 
-// One SQLite connection, used from one thread. Statements are prepared once and
-// kept; every value is bound as a parameter.
+// One SQLite connection, used from one thread: the thread that opened it, or
+// the one that adopted it since. Debug builds stop the program with a message
+// when any other thread uses it. Statements are prepared once and kept; every
+// value is bound as a parameter.
 class SqliteConnection {
  public:
   // Opens (creating when missing) the file; ":memory:" gives a private database.
@@ -90,13 +93,19 @@ class SqliteConnection {
   void loadExtension(const std::filesystem::path& library, const char* entryPoint);
 
   bool inTransaction() const;
+
+  // Makes the calling thread the one that may use the connection.
+  void adoptCurrentThread() { owner_ = std::this_thread::get_id(); }
   bool isOpen() const { return db_ != nullptr; }
   void close();
 
   sqlite3* handle() const { return db_; }
 
  private:
-  explicit SqliteConnection(sqlite3* db) : db_(db) {}
+  explicit SqliteConnection(sqlite3* db) : db_(db), owner_(std::this_thread::get_id()) {}
+
+  // Debug builds: stops when called from a thread other than the owner.
+  void requireOwnerThread() const;
 
   // The cached statement of the text, or a private one when the cached one is in use.
   sqlite3_stmt* prepared(std::string_view sql, bool& isPrivate);
@@ -105,6 +114,7 @@ class SqliteConnection {
   void requireOpen() const;
 
   sqlite3* db_;
+  std::thread::id owner_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 

@@ -382,6 +382,18 @@ class Table : public TableInfo {
     return query(sql, args);
   }
 
+  // Walks the rows of a statement that selects this table's columns (among
+  // others): onRow(row, map) gets each row in place and a function that maps
+  // it into a record, so a caller maps only the rows it needs.
+  template <class OnRow>
+  void forEachRecord(std::string_view sql, const SqlArgs& args, OnRow&& onRow) const {
+    std::optional<Positions> positions;
+    database().forEachRow(sql, args, [&](const StatementRow& result) {
+      if (!positions) positions = columnPositions(result.names(), {});
+      onRow(result, [&] { return mapAt(result, *positions); });
+    });
+  }
+
   // The rows of a whole statement (which must select this table's columns),
   // read straight from SQLite into records.
   std::vector<Row> query(std::string_view sql, const SqlArgs& args = {}) const {

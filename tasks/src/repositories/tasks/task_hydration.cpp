@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "id_list.h"
+#include "live_task_lists.h"
+#include "task_hydration.h"
 #include "velmo/tasks/mappers/task_mapper.h"
 #include "velmo/tasks/mappers/task_recurrence_rule_record.h"
 #include "velmo/tasks/repositories/task_repository.h"
@@ -41,6 +43,10 @@ std::optional<ProjectRecord> TaskRepositoryImpl::readProjectRow(const std::strin
 }
 
 std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& rows) {
+  return hydrateTaskRows(database_, scope_, rows);
+}
+
+std::vector<Task> hydrateTaskRows(LocalDatabase& database, const LocalTaskScope& scope, const std::vector<TaskRow>& rows) {
   if (rows.empty()) return {};
   std::vector<std::string> ids;
   std::vector<std::string> ruleIds;
@@ -48,43 +54,43 @@ std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& r
     ids.push_back(row.id);
     if (row.recurrenceRuleId) ruleIds.push_back(*row.recurrenceRuleId);
   }
-  const std::string idList = idListArgument(distinctIds(ids));
+  const std::string idList = idListArgument(TaskRepositoryImpl::distinctIds(ids));
 
   std::unordered_map<std::string, std::vector<ChecklistItem>> checklists;
-  for (const auto& item : database_.taskChecklistItems().select(
+  for (const auto& item : database.taskChecklistItems().select(
            std::string("WHERE access_scope_id = ? AND task_id") + kInIdList +
                " AND deleted_at IS NULL ORDER BY sort_key DESC, id DESC",
-           {scope_.accessScopeId, idList})) {
+           {scope.accessScopeId, idList})) {
     checklists[item.taskId].push_back({item.id, item.title, item.completedAt.has_value(), false});
   }
 
   std::unordered_map<std::string, TaskTags> tags;
-  for (const auto& link : database_.select(
+  for (const auto& link : database.select(
            std::string("SELECT task_tags.task_id AS task_id, tags.id AS tag_id, tags.name AS name FROM task_tags "
                        "JOIN tags ON tags.id = task_tags.tag_id JOIN tasks ON tasks.id = task_tags.task_id "
                        "WHERE task_tags.task_id") +
                kInIdList +
                " AND task_tags.deleted_at IS NULL AND tasks.access_scope_id = ? AND tags.user_id = ? "
                "AND tags.deleted_at IS NULL ORDER BY task_tags.tag_id ASC",
-           {idList, scope_.accessScopeId, scope_.userId})) {
+           {idList, scope.accessScopeId, scope.userId})) {
     TaskTags& taskTags = tags[link.text("task_id")];
     taskTags.ids.push_back(link.text("tag_id"));
     taskTags.names.push_back(link.text("name"));
   }
 
   std::unordered_map<std::string, std::vector<TaskAttachment>> attachments;
-  for (const auto& row : database_.taskAttachments().select(
+  for (const auto& row : database.taskAttachments().select(
            std::string("WHERE access_scope_id = ? AND task_id") + kInIdList +
                " AND deleted_at IS NULL ORDER BY created_at ASC",
-           {scope_.accessScopeId, idList})) {
+           {scope.accessScopeId, idList})) {
     attachments[row.taskId].push_back(mapTaskAttachmentRecord(row));
   }
 
   std::unordered_map<std::string, TaskRecurrenceRule> rules;
   if (!ruleIds.empty()) {
-    for (const auto& row : database_.recurrenceRules().select(std::string("WHERE id") + kInIdList +
+    for (const auto& row : database.recurrenceRules().select(std::string("WHERE id") + kInIdList +
                                                                   " AND access_scope_id = ?",
-                                                              {idListArgument(distinctIds(ruleIds)), scope_.accessScopeId})) {
+                                                              {idListArgument(TaskRepositoryImpl::distinctIds(ruleIds)), scope.accessScopeId})) {
       rules.emplace(row.id, mapTaskRecurrenceRuleRecord(row));
     }
   }

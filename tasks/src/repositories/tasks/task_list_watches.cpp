@@ -1,10 +1,12 @@
 // The live task lists: a watched row query, hydrated, errors as task
 // failures, unchanged tasks kept.
 
-#include <array>
-
 #include "velmo/tasks/domain/system_task_list_query.h"
 #include "velmo/tasks/ids/storage_texts.h"
+#include "finished_task_search.h"
+#include "live_task_lists.h"
+#include "task_failure_stream.h"
+#include "velmo/base/errors.h"
 #include "velmo/tasks/repositories/task_repository.h"
 #include "project_tasks_query.h"
 
@@ -12,10 +14,6 @@ namespace velmo {
 namespace {
 
 using E = SqlExpression;
-
-std::exception_ptr asTaskFailure(std::exception_ptr error) {
-  return std::make_exception_ptr(TaskFailureException(mapTaskError(error)));
-}
 
 E scopeOf(const LocalTaskScope& scope) { return E::withArgument("\"tasks\".\"access_scope_id\" = ?", scope.accessScopeId); }
 
@@ -32,32 +30,10 @@ E selectTasks(const E& where, const E& orderBy) {
 constexpr const char* kByManualOrder = "sort_key DESC, id DESC";
 const E kLiveUnarchived = E::literal("deleted_at IS NULL AND archived_at IS NULL");
 
-// The tables a task's own stream follows.
-constexpr std::array<std::string_view, 6> kTaskTables = {"tasks", "task_tags", "tags", "task_checklist_items",
-                                                         "task_attachments", "recurrence_rules"};
-
 }  // namespace
 
 Observable<TaskList> TaskRepositoryImpl::watchTaskRows(SqlExpression select) {
-  std::function<std::vector<TaskRow>()> read = [this, sql = select.sql, args = select.args] {
-    return database_.tasks().query(sql, args);
-  };
-  Observable<std::vector<TaskRow>> rows = database_.watchQuery(std::move(select.sql), std::move(read));
-  Observable<TaskList> tasks([this, rows](Observer<TaskList> out) {
-    return rows.subscribe(
-        [this, out](const std::vector<TaskRow>& result) {
-          TaskList list;
-          try {
-            list = makeTaskList(hydrateTasks(result));
-          } catch (...) {
-            out.error(asTaskFailure(std::current_exception()));
-            return;
-          }
-          out.value(list);
-        },
-        [out](std::exception_ptr error) { out.error(asTaskFailure(error)); });
-  });
-  return shareUnchangedTasks(std::move(tasks));
+  return live_->watchList(std::move(select));
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchSystemTaskListTasks(SystemTaskListId list,
@@ -108,8 +84,7 @@ Observable<TaskList> TaskRepositoryImpl::watchAreaContentTasks(const std::string
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchAllTasks() {
-  return watchTaskRows(
-      selectTasks(scopeOf(scope_), "updated_at COLLATE velmo_timestamp DESC, sort_key DESC, id DESC"));
+  return watchTaskRows(selectTasks(scopeOf(scope_), "updated_at DESC, sort_key DESC, id DESC"));
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchActiveTasks() {
@@ -143,26 +118,32 @@ Observable<TaskList> TaskRepositoryImpl::watchStillOpenTodayTasks(CalendarDay to
       selectTasks(where, SystemTaskListQuery::orderByCallbacks(SystemTaskListId::today, tasks, today)));
 }
 
+Observable<TaskList> TaskRepositoryImpl::watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                                            std::optional<TaskStatus> status, Instant to) {
+  auto& tasks = database_.tasks();
+  const E window = allOf({scopeOf(scope_), SystemTaskListQuery::logbookDateFilter(from, status, tasks, to)});
+  E order = SystemTaskListQuery::logbookHistoryTimestamp(tasks);
+  order.sql += " DESC, " + tasks.sortKey.qualifiedName() + " DESC, " + tasks.id.qualifiedName() + " DESC";
+  const auto needle = FinishedTaskSearch::needleFor(searchText);
+  if (!needle) return watchTaskRows(selectTasks(window, order));
+  // A search matches homes and tags as well: the whole read runs again when
+  // one of the tables it reads changes.
+  std::function<std::vector<Task>()> read = [this, alive = std::weak_ptr<LiveTaskLists>(live_), window, order,
+                                             needle = *needle] {
+    if (alive.expired()) return std::vector<Task>{};
+    const E select = selectTasks(allOf({window, finishedTaskSearch().resolveTaskMatch(window, needle)}), order);
+    return hydrateTasks(database_.tasks().query(select.sql, select.args));
+  };
+  Observable<std::vector<Task>> found =
+      withTaskFailures(finishedTaskSearch().watch(FinishedTaskSearch::tables(), std::move(read)));
+  return shareUnchangedTasks(Observable<TaskList>([found](Observer<TaskList> out) {
+    return found.subscribe([out](const std::vector<Task>& list) { out.value(makeTaskList(list)); },
+                           [out](std::exception_ptr error) { out.error(error); });
+  }));
+}
+
 Observable<std::optional<Task>> TaskRepositoryImpl::watchTaskById(const std::string& id) {
-  Observable<std::optional<Task>> reads([this, id](Observer<std::optional<Task>> out) {
-    auto read = [this, id, out] {
-      auto task = readTaskById(id);
-      if (task) {
-        out.value(*task);
-      } else {
-        out.error(std::make_exception_ptr(TaskFailureException(task.error())));
-      }
-    };
-    read();
-    return database_.tableUpdates().subscribe(
-        [read](const TableUpdate& update) {
-          for (std::string_view table : kTaskTables) {
-            if (update.contains(std::string(table))) return read();
-          }
-        },
-        [out](std::exception_ptr error) { out.error(error); });
-  });
-  return reads.distinctUntilChanged();
+  return live_->watchTask(id);
 }
 
 }  // namespace velmo

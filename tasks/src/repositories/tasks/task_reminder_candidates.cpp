@@ -5,6 +5,7 @@
 
 #include "id_list.h"
 #include "task_failure_stream.h"
+#include "live_task_lists.h"
 #include "velmo/tasks/repositories/task_repository.h"
 
 namespace velmo {
@@ -58,12 +59,22 @@ std::vector<ReminderCandidate> TaskRepositoryImpl::withReminderHomeName(std::vec
 }
 
 Observable<std::vector<ReminderCandidate>> TaskRepositoryImpl::watchUpcomingReminders() {
-  std::function<std::vector<TaskRow>()> read = [this] {
-    return database_.tasks().query(kReminderCandidates, {scope_.accessScopeId});
+  // Reads nothing once the repository is gone: the stream ends with it.
+  const std::weak_ptr<LiveTaskLists> alive = live_;
+  std::function<std::optional<std::vector<ReminderCandidate>>()> read =
+      [this, alive]() -> std::optional<std::vector<ReminderCandidate>> {
+    if (alive.expired()) return std::nullopt;
+    return withReminderHomeName(hydrateTasks(database_.tasks().query(kReminderCandidates, {scope_.accessScopeId})));
   };
   // Only the tasks table is watched: a renamed home shows with the next task change.
-  return withTaskFailures(database_.watchQuery(kReminderCandidates, std::move(read)).map([this](const std::vector<TaskRow>& rows) {
-    return withReminderHomeName(hydrateTasks(rows));
+  using Candidates = std::optional<std::vector<ReminderCandidate>>;
+  Observable<Candidates> reads = database_.watchQuery(kReminderCandidates, std::move(read));
+  return withTaskFailures(Observable<std::vector<ReminderCandidate>>([reads](Observer<std::vector<ReminderCandidate>> out) {
+    return reads.subscribe(
+        [out](const Candidates& candidates) {
+          if (candidates) out.value(*candidates);
+        },
+        [out](std::exception_ptr error) { out.error(error); });
   }));
 }
 

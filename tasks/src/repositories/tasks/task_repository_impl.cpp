@@ -2,13 +2,16 @@
 
 #include <unordered_set>
 
+#include "live_task_lists.h"
+
 namespace velmo {
 
 TaskRepositoryImpl::TaskRepositoryImpl(LocalDatabase& database, LocalTaskScope scope, RepositoryClocks clocks)
     : database_(database),
       scope_(std::move(scope)),
       clocks_(std::move(clocks)),
-      queue_(SerializedWriteQueue::forOwner(database)) {}
+      queue_(SerializedWriteQueue::forOwner(database)),
+      live_(std::make_shared<LiveTaskLists>(database, scope_)) {}
 
 std::unique_ptr<TaskRepositoryImpl> createLocalTaskRepository(LocalDatabase& database, LocalTaskScope scope,
                                                               RepositoryClocks clocks) {
@@ -24,6 +27,8 @@ std::vector<std::string> TaskRepositoryImpl::distinctIds(const std::vector<std::
   return distinct;
 }
 
+void TaskRepositoryImpl::forgetHydratedTasks() { live_->cache().clear(); }
+
 CalendarDay TaskRepositoryImpl::today() const {
   return CalendarDay{std::chrono::floor<std::chrono::days>(now())};
 }
@@ -36,9 +41,7 @@ std::string TaskRepositoryImpl::nextSortKey() {
 
 Result<std::optional<Task>, TaskFailure> TaskRepositoryImpl::readTaskById(const std::string& id) {
   try {
-    const auto row = readTaskRow(id);
-    if (!row) return std::optional<Task>();
-    return std::optional<Task>(std::move(hydrateTasks({*row}).front()));
+    return live_->readTask(id);
   } catch (...) {
     return std::unexpected(mapTaskError(std::current_exception()));
   }

@@ -18,11 +18,14 @@ template <class F>
 struct UndoRowSnapshot {
   std::vector<std::pair<F, SqlValue>> values;
 
-  SqlValue valueOf(F field) const {
+  // A reference into the snapshot (a missing member reads as a shared NULL),
+  // so a pointer taken from it, such as text(), lives as long as the snapshot.
+  const SqlValue& valueOf(F field) const {
+    static const SqlValue none;
     for (const auto& [member, value] : values) {
       if (member == field) return value;
     }
-    return SqlValue();
+    return none;
   }
   bool operator==(const UndoRowSnapshot&) const = default;
 };

@@ -33,6 +33,7 @@
 namespace velmo {
 
 class FinishedTaskSearch;
+class LiveTaskLists;
 
 // Reads, live lists and writes of the open account's tasks. Reads and watches
 // run at once; every write runs as one job of the database's write queue, in
@@ -57,6 +58,10 @@ class TaskRepository {
   virtual Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) = 0;
   // The task now and whenever one of its tables changes it; none when missing.
   virtual Observable<std::optional<Task>> watchTaskById(const std::string& id) = 0;
+  // Tasks finished in [from, to), newest first; status narrows to completed
+  // or canceled. The Logbook watches the window it has loaded, not all history.
+  virtual Observable<TaskList> watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                                  std::optional<TaskStatus> status, Instant to) = 0;
 
   // Status writes. Completing or canceling a repeating task moves it on to
   // its next cycle instead of finishing it.
@@ -105,6 +110,27 @@ class TaskRepository {
   // Tasks already at the destination's home are left untouched.
   virtual Result<TaskFieldsReceipt, TaskFailure> moveTasksToDestination(const TaskMovementDestination& destination,
                                                                        const std::vector<std::string>& taskIds) = 0;
+
+  // Orders, creation, deletion, duplication and the undo of field writes
+  // (described on TaskRepositoryImpl).
+  virtual Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderInboxTasks(const std::vector<std::string>& movedIds,
+                                                                   const std::vector<std::string>& order) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderAreaTasks(const std::string& areaId,
+                                                                  const std::vector<std::string>& movedIds,
+                                                                  const std::vector<std::string>& order) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderSystemTaskListTasks(SystemTaskListId list,
+                                                                            const std::vector<std::string>& movedIds,
+                                                                            const std::vector<std::string>& order) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> reorderTodayTasks(
+      const std::vector<std::string>& movedIds, const std::vector<std::string>& order,
+      const std::map<std::string, OptionalTaskWhen>& whenByTaskId) = 0;
+  virtual Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request) = 0;
+  virtual Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request) = 0;
+  virtual Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(
+      const std::vector<TaskRepositoryCreateRequest>& requests) = 0;
+  virtual Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids) = 0;
+  virtual Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId) = 0;
 };
 
 class TaskRepositoryImpl final : public TaskRepository {
@@ -124,6 +150,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   Observable<TaskList> watchDueTomorrowTasks(CalendarDay today) override;
   Observable<TaskList> watchStillOpenTodayTasks(CalendarDay today) override;
   Observable<std::optional<Task>> watchTaskById(const std::string& id) override;
+  Observable<TaskList> watchFinishedTasks(Instant from, std::optional<std::string> searchText,
+                                          std::optional<TaskStatus> status, Instant to) override;
 
   // --- The write frame and its clocks -------------------------------------
 
@@ -290,13 +318,16 @@ class TaskRepositoryImpl final : public TaskRepository {
 
   LocalDatabase& database() { return database_; }
   const LocalTaskScope& scope() const { return scope_; }
+  // Drops the hydrated tasks the live lists share: the next reads hydrate
+  // afresh (benchmarks measure cold reads with it).
+  void forgetHydratedTasks();
 
   // --- Undo of field writes ------------------------------------------------
 
   // Writes the receipt's before values back unless one of its rows changed
   // since in a field the receipt changed (then nothing is written: stale).
   // Restored carries the receipt of the restore, which redoes the undo.
-  Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt);
+  Result<UndoRestore<TaskFieldsReceipt>, TaskFailure> restoreTaskFields(const TaskFieldsReceipt& receipt) override;
   // The same inside a running write; inside another restore a stale answer
   // stales the enclosing restore too.
   UndoRestore<TaskFieldsReceipt> restoreTaskFieldsInWrite(const TaskFieldsReceipt& receipt);
@@ -312,22 +343,22 @@ class TaskRepositoryImpl final : public TaskRepository {
   // receipt covers the ordered tasks and undoes through restoreTaskFields.
 
   Result<TaskFieldsReceipt, TaskFailure> reorderInboxTasks(const std::vector<std::string>& movedIds,
-                                                           const std::vector<std::string>& order);
+                                                           const std::vector<std::string>& order) override;
   // Every ordered task must be in the area.
   Result<TaskFieldsReceipt, TaskFailure> reorderAreaTasks(const std::string& areaId,
                                                           const std::vector<std::string>& movedIds,
-                                                          const std::vector<std::string>& order);
+                                                          const std::vector<std::string>& order) override;
   // Today, Tomorrow, Anytime and Someday; the lists ordered by date refuse at
   // once, without queueing.
   Result<TaskFieldsReceipt, TaskFailure> reorderSystemTaskListTasks(SystemTaskListId list,
                                                                     const std::vector<std::string>& movedIds,
-                                                                    const std::vector<std::string>& order);
+                                                                    const std::vector<std::string>& order) override;
   // Today's order, with the new whens of tasks dragged into another part of the day.
   Result<TaskFieldsReceipt, TaskFailure> reorderTodayTasks(const std::vector<std::string>& movedIds,
                                                            const std::vector<std::string>& order,
-                                                           const std::map<std::string, OptionalTaskWhen>& whenByTaskId);
+                                                           const std::map<std::string, OptionalTaskWhen>& whenByTaskId) override;
   // The project's visible tasks in their new order and new sections.
-  Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request);
+  Result<TaskFieldsReceipt, TaskFailure> applyProjectTaskLayout(const ProjectTaskLayoutRequest& request) override;
 
   // Plans and writes the keys of `order` in the column inside the running
   // transaction. A task missing from the scope, or outside the given project
@@ -344,9 +375,9 @@ class TaskRepositoryImpl final : public TaskRepository {
   // or to the bottom of the list when there is none (in a project the anchor
   // must be listed). All placements of a batch must be equal.
 
-  Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request);
+  Result<TaskCreateReceipt, TaskFailure> createTaskWithReceipt(const TaskRepositoryCreateRequest& request) override;
   // An empty list answers the empty receipt without queueing.
-  Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(const std::vector<TaskRepositoryCreateRequest>& requests);
+  Result<TaskCreateReceipt, TaskFailure> createTasksWithReceipt(const std::vector<TaskRepositoryCreateRequest>& requests) override;
   // The same inside a running write; answers the receipt's tasks.
   std::vector<Task> createTasksInWrite(const std::vector<TaskRepositoryCreateRequest>& requests);
 
@@ -354,7 +385,7 @@ class TaskRepositoryImpl final : public TaskRepository {
   // One new trash group per call, repeats removed; a task already in Recently
   // Deleted moves into the new group. Any unknown id fails the whole write
   // with TaskNotFoundFailure("task", id). No ids: the empty receipt at once.
-  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids);
+  Result<TrashGroupReceipt, TaskFailure> deleteTasks(const std::vector<std::string>& ids) override;
   // The same inside a running write, for distinct ids.
   TrashGroupReceipt deleteTasksInWrite(const std::vector<std::string>& ids);
 
@@ -362,7 +393,7 @@ class TaskRepositoryImpl final : public TaskRepository {
   // A new active copy directly below the source in its home list (and in
   // Today when the source stands there): title, notes, tags, when, deadline,
   // home and checklist; no rule, reminder, attachments or history.
-  Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId);
+  Result<TaskCreateReceipt, TaskFailure> duplicateTaskWithReceipt(const std::string& taskId) override;
 
  private:
   struct PreparedTaskCreate;
@@ -398,6 +429,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::shared_ptr<SerializedWriteQueue> queue_;
   std::int64_t lastSortKey_ = 0;
   std::shared_ptr<FinishedTaskSearch> search_;
+  // Held by the live streams weakly: they end with the repository.
+  std::shared_ptr<LiveTaskLists> live_;
 };
 
 std::unique_ptr<TaskRepositoryImpl> createLocalTaskRepository(LocalDatabase& database, LocalTaskScope scope,

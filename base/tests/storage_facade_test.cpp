@@ -1,0 +1,108 @@
+// The storage thread and the UI's facade to it.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "velmo/base/manual_scheduler.h"
+#include "velmo/base/storage_facade.h"
+#include "velmo/base/worker_thread.h"
+
+namespace velmo {
+namespace {
+
+// A stand-in core: a counter with a hot stream of its value.
+struct CounterCore {
+  int value = 0;
+  Subject<int> changes;
+  bool* destroyed = nullptr;
+  std::thread::id* destroyedOn = nullptr;
+
+  void add(int n) {
+    value += n;
+    changes.emit(value);
+  }
+  ~CounterCore() {
+    if (destroyed) *destroyed = true;
+    if (destroyedOn) *destroyedOn = std::this_thread::get_id();
+  }
+};
+
+class StorageFacadeTest : public ::testing::Test {
+ protected:
+  ManualScheduler storage;
+  ManualScheduler ui;
+  bool destroyed = false;
+  std::unique_ptr<StorageFacade<CounterCore>> facade = std::make_unique<StorageFacade<CounterCore>>(
+      storage, ui, [this] { return std::make_unique<CounterCore>(CounterCore{0, {}, &destroyed, nullptr}); });
+};
+
+TEST_F(StorageFacadeTest, JobsRunOnStorageAndResultsComeBackOnTheUi) {
+  std::vector<int> results;
+  facade->run([](CounterCore& core) { return core.add(2), core.value; }, [&](int value) { results.push_back(value); });
+  EXPECT_TRUE(results.empty());
+  storage.runPending();
+  EXPECT_TRUE(results.empty());  // the UI has not had its turn yet
+  ui.runPending();
+  EXPECT_EQ(results, std::vector<int>{2});
+}
+
+TEST_F(StorageFacadeTest, SnapshotsPilingUpBeforeTheUiTakesThemArriveAsTheLatest) {
+  std::vector<int> seen;
+  auto subscription = facade->watch<int>([](CounterCore& core) { return core.changes.observable(); },
+                                         [&](std::shared_ptr<const int> value) { seen.push_back(*value); });
+  for (int i = 0; i < 3; ++i) facade->run([](CounterCore& core) { core.add(1); });
+  storage.runPending();
+  ui.runPending();
+  EXPECT_EQ(seen, std::vector<int>{3});
+
+  facade->run([](CounterCore& core) { core.add(1); });
+  storage.runPending();
+  subscription.cancel();  // a snapshot already posted is not delivered
+  ui.runPending();
+  EXPECT_EQ(seen, std::vector<int>{3});
+}
+
+TEST_F(StorageFacadeTest, DestroyingTheFacadeDestroysTheCoreOnStorageAfterPostedJobs) {
+  int ran = 0;
+  facade->run([&](CounterCore&) { ++ran; });
+  facade.reset();
+  EXPECT_FALSE(destroyed);
+  storage.runPending();
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(WorkerThreadTest, RunsPostedWorkInOrderOnItsOwnThread) {
+  std::vector<int> order;
+  std::thread::id ranOn;
+  std::promise<void> done;
+  {
+    WorkerThread worker;
+    worker.postAfter(std::chrono::milliseconds(1), [&] { order.push_back(3); done.set_value(); });
+    const auto cancelled = worker.postAfter(std::chrono::milliseconds(0), [&] { order.push_back(99); });
+    worker.cancel(cancelled);
+    worker.post([&] { order.push_back(1); });
+    worker.post([&] {
+      order.push_back(2);
+      ranOn = std::this_thread::get_id();
+    });
+    done.get_future().wait();
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+TEST(InlineSchedulerTest, WorkPostedFromWorkRunsAfterIt) {
+  InlineScheduler inline_;
+  std::vector<std::string> order;
+  inline_.post([&] {
+    inline_.post([&] { order.emplace_back("inner"); });
+    order.emplace_back("outer done");
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"outer done", "inner"}));
+}
+
+}  // namespace
+}  // namespace velmo

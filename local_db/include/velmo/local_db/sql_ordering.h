@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmo/local_db/sql_value.h"
+
+namespace velmo {
+
+// Compares two values the way SQLite's ORDER BY does with the BINARY
+// collation: NULL first, then numbers (integers and reals by value), then
+// text (byte by byte), then blobs. Negative, zero or positive.
+int compareSqlValues(const SqlValue& a, const SqlValue& b);
+
+// One term of an ORDER BY clause.
+struct OrderTerm {
+  std::string expression;
+  bool descending = false;
+  bool nullsFirst = true;  // SQLite's default: NULL is the smallest value
+};
+
+// The terms of an ORDER BY clause (without the keywords); none when a term
+// asks for something compareSqlValues does not do (a COLLATE).
+std::optional<std::vector<OrderTerm>> parseOrderBy(std::string_view orderBy);
+
+// Compares two rows' ORDER BY values term by term.
+int compareOrderKeys(const std::vector<OrderTerm>& terms, const std::vector<SqlValue>& a,
+                     const std::vector<SqlValue>& b);
+
+// A "SELECT <columns> FROM <from> WHERE <where> ORDER BY <order>" statement
+// cut at its top-level keywords, each part with its own arguments.
+struct SelectParts {
+  std::string columns;
+  std::string from;
+  std::string where;
+  std::string orderBy;
+  SqlArgs fromArgs;
+  SqlArgs whereArgs;
+  SqlArgs orderArgs;
+};
+
+// None when the statement does not have exactly that shape (no GROUP BY,
+// LIMIT, compound select or parameters among the columns).
+std::optional<SelectParts> splitSelect(std::string_view sql, const SqlArgs& args);
+
+}  // namespace velmo
