@@ -40,5 +40,22 @@ function(velmo_package name)
 endfunction()
 
 function(velmo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+                                           -Wno-missing-field-initializers)
+  # Once every directory is done, so that Qt has added the code it generates.
+  # (EVAL: the arguments of a deferred call are read when it runs.)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL velmo_quiet_generated_sources [[${target}]])")
+endfunction()
+
+# The QML cache code that Qt generates into a target is not ours: it is
+# compiled without the warnings that our own code must pass.
+function(velmo_quiet_generated_sources target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/\\.rcc/qmlcache/")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "-Wno-shadow;-Wno-conversion;-Wno-sign-conversion")
+    endif()
+  endforeach()
 endfunction()

@@ -26,7 +26,7 @@ kit::KitKey kitKeyFromQt(int key) {
 
 kit::KitModifiers kitModifiersFromQt(int modifiers) {
   // Qt puts Control on the platform's Ctrl key; Meta is the Super/Command key.
-  const Qt::KeyboardModifiers flags = Qt::KeyboardModifiers::fromInt(modifiers);
+  const Qt::KeyboardModifiers flags = Qt::KeyboardModifiers::fromInt(static_cast<Qt::KeyboardModifiers::Int>(modifiers));
   return {flags.testFlag(Qt::ControlModifier), flags.testFlag(Qt::AltModifier), flags.testFlag(Qt::ShiftModifier),
           flags.testFlag(Qt::MetaModifier)};
 }

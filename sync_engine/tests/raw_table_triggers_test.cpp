@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "velmo/local_db/local_database.h"
 #include "velmo/sync_engine/synced_database.h"
@@ -132,6 +133,39 @@ TEST(RawTableTriggersUpgradeTest, UpgradedFileGetsTheCaptureOfEveryReplicatedTab
     EXPECT_EQ(db.select("PRAGMA user_version")[0][0].integer(), 38);
   }
   std::filesystem::remove(path);
+}
+
+// Whatever state the program finds a file in, it leaves it with the upload
+// queue and every capture trigger, so local writes are queued for upload.
+TEST(SyncedLocalDatabaseTest, EveryFileTheProgramOpensCapturesLocalWrites) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("velmo-synced-test-" + std::to_string(::getpid()) + ".db");
+  const auto removeFile = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path.string() + suffix);
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> files = {
+      {"new file", [] {}},
+      {"current file written without the replication client",
+       [&] { LocalDatabase(openSyncedDatabaseConnection(path.string()), fixedInstant).open(); }},
+      {"current file whose triggers were lost",
+       [&] {
+         openSyncedLocalDatabase(path.string(), fixedInstant)->execute("DROP TRIGGER tasks_update");
+       }},
+  };
+  for (const auto& [what, write] : files) {
+    SCOPED_TRACE(what);
+    removeFile();
+    write();
+    auto db = openSyncedLocalDatabase(path.string(), fixedInstant);
+    EXPECT_EQ(triggerNames(*db).size(), 51u);
+    db->execute(
+        "INSERT INTO tasks (id, access_scope_id, user_id, title, status, home_type, when_kind, when_slot, sort_key, "
+        "created_at, updated_at) VALUES ('t1', 'u', 'u', 'Pay rent', 'active', 'inbox', 'anytime', 'day', '5', 'c', "
+        "'u')");
+    db->execute("UPDATE tasks SET title = 'Pay the rent'");
+    EXPECT_EQ(db->select("SELECT count(*) FROM ps_crud")[0][0].integer(), 2);
+  }
+  removeFile();
 }
 
 }  // namespace

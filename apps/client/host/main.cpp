@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "velmo/host/app_library.h"
 #include "velmo/host/display_check.h"
@@ -20,15 +21,17 @@ struct Options {
   bool help = false;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+// The options, or a one-line complaint about them.
+std::variant<Options, std::string> parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--db") == 0) {
+      if (i + 1 == argc || *argv[i + 1] == '\0') return std::string("--db needs the path of a database file.");
       options.database = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       options.help = true;
     } else {
-      return std::nullopt;
+      return std::string("unknown option ") + argv[i] + ".";
     }
   }
   return options;
@@ -37,11 +40,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = parseOptions(argc, argv);
-  if (!options) {
-    std::cerr << kUsage;
+  const auto parsed = parseOptions(argc, argv);
+  if (const auto* complaint = std::get_if<std::string>(&parsed)) {
+    std::cerr << "velmo: " << *complaint << "\n" << kUsage;
     return 2;
   }
+  const auto* options = std::get_if<Options>(&parsed);
   if (options->help) {
     std::cout << kUsage;
     return 0;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ascii_lower_case.h"
+#include "database/database_file.h"
 #include "velmo/base/error_reporting.h"
 #include "velmo/base/errors.h"
 #include "velmo/local_db/migration.h"
@@ -40,8 +41,10 @@ struct LocalDatabase::ChangeTracker {
   std::vector<WrittenRows> savepoints;
   std::map<std::string, int> trackedColumns;  // table to the column index whose values are reported
 
-  // Table names are stable pointers during a statement: repeats find their entry cheaply.
-  const char* lastTable = nullptr;
+  // The last table marked, so that repeats find their entry cheaply. Kept by
+  // value: SQLite's pointer to a table name dies with a schema change in the
+  // transaction, and a new table's name may then take its place.
+  std::string lastTable;
   WrittenTable* lastEntry = nullptr;
   int lastColumn = -1;
 
@@ -52,7 +55,7 @@ struct LocalDatabase::ChangeTracker {
   std::deque<std::uint64_t> firstRuns;  // new watchers waiting for their first value
 
   void forgetLastTable() {
-    lastTable = nullptr;
+    lastTable.clear();
     lastEntry = nullptr;
   }
 
@@ -68,7 +71,7 @@ struct LocalDatabase::ChangeTracker {
   static void onPreUpdate(void* self, sqlite3* db, int operation, const char*, const char* table,
                           sqlite3_int64 oldRowid, sqlite3_int64 newRowid) {
     auto* tracker = static_cast<ChangeTracker*>(self);
-    if (table != tracker->lastTable || !tracker->lastEntry) {
+    if (!tracker->lastEntry || tracker->lastTable != table) {
       const std::string name = asciiLowerCase(table);
       tracker->lastTable = table;
       tracker->lastEntry = &tracker->pending.tables[name];
@@ -145,37 +148,60 @@ void LocalDatabase::ensureOpen() {
 
 void LocalDatabase::runOpenSequence() {
   state_ = OpenState::opening;
+  const DatabaseFile file(*connection_);
   try {
-    const SqlRows version = connection_->select("PRAGMA user_version");
-    const int stored = static_cast<int>(version.at(0)[0].integer().value_or(0));
-    if (stored > schemaVersion) {
-      throw StateError("This database file has schema version " + std::to_string(stored) +
-                       ", newer than this version of Velmo supports (" + std::to_string(schemaVersion) +
-                       "). Update Velmo to open it.");
-    }
-    if (stored != schemaVersion) {
-      transaction([&] {
-        if (stored == 0) {
-          Migration::createSchema(*this);
-        } else {
-          Migration::runMigrations(*this, stored, schemaVersion);
-        }
-        connection_->execute("PRAGMA user_version = " + std::to_string(schemaVersion));
-      });
-    }
+    openFile(file);
     state_ = OpenState::open;
+  } catch (const SqliteError& error) {
+    state_ = OpenState::closed;
+    const int primary = error.code() & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+      file.refuse("it is not a database, or it is damaged",
+                  "Restore it from a backup, or move it away to start afresh.");
+    }
+    file.refuse(error.what(), "Check that the file and its folder can be read and written, then open it again.");
   } catch (...) {
     state_ = OpenState::closed;
     throw;
   }
 }
 
+// Checks first and changes after, so that a refused file is left exactly as it
+// was. Another program may open the same file at the same moment: the version
+// is read again under the write lock before the schema is created or upgraded.
+void LocalDatabase::openFile(const DatabaseFile& file) {
+  const int seen = file.usableVersion(schemaVersion);
+  connection_->useWriteAheadLog();
+  bool builtHere = false;
+  if (seen != schemaVersion) {
+    transaction([&] {
+      const int stored = file.usableVersion(schemaVersion);
+      if (stored == schemaVersion) return;
+      if (stored == 0) {
+        Migration::createSchema(*this);
+      } else {
+        Migration::runMigrations(*this, stored, schemaVersion);
+      }
+      connection_->execute("PRAGMA user_version = " + std::to_string(schemaVersion));
+      builtHere = true;
+    });
+  }
+  if (!builtHere) file.requireLayout(*this);
+}
+
 void LocalDatabase::installRawTableSync() {
   if (rawTableSyncHook_) rawTableSyncHook_(*this);
 }
 
+void LocalDatabase::requireLiveTransaction() const {
+  if (transactionDepth_ > 0 && !connection_->inTransaction()) {
+    throw StateError("SQLite rolled back the whole transaction after an error; nothing of it was kept.");
+  }
+}
+
 std::int64_t LocalDatabase::execute(std::string_view sql, const SqlArgs& args) {
   ensureOpen();
+  requireLiveTransaction();
   const std::int64_t changed = connection_->execute(sql, args);
   deliverTableUpdates();
   return changed;
@@ -183,6 +209,7 @@ std::int64_t LocalDatabase::execute(std::string_view sql, const SqlArgs& args) {
 
 SqlRows LocalDatabase::select(std::string_view sql, const SqlArgs& args) {
   ensureOpen();
+  requireLiveTransaction();
   SqlRows rows = connection_->select(sql, args);
   deliverTableUpdates();  // a query may call functions that write
   return rows;
@@ -190,6 +217,7 @@ SqlRows LocalDatabase::select(std::string_view sql, const SqlArgs& args) {
 
 void LocalDatabase::forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow) {
   ensureOpen();
+  requireLiveTransaction();
   connection_->forEachRow(sql, args, onRow);
   deliverTableUpdates();
 }
@@ -358,6 +386,9 @@ std::vector<const SchemaEntity*> LocalDatabase::allSchemaEntities() const {
 
 LocalDatabase::TransactionScope::TransactionScope(LocalDatabase& database)
     : database_(database), depth_(database.transactionDepth_) {
+  // Outside a transaction a savepoint would begin one of its own, which its
+  // release would commit.
+  database_.requireLiveTransaction();
   if (depth_ == 0) {
     database_.connection_->execute("BEGIN IMMEDIATE");
   } else {
@@ -377,6 +408,7 @@ LocalDatabase::TransactionScope::~TransactionScope() {
 }
 
 void LocalDatabase::TransactionScope::commit() {
+  database_.requireLiveTransaction();
   if (depth_ == 0) {
     try {
       database_.connection_->execute("COMMIT");
@@ -400,12 +432,18 @@ void LocalDatabase::TransactionScope::rollback() {
   if (depth_ == 0) {
     if (database_.connection_->inTransaction()) database_.connection_->execute("ROLLBACK");
     changes.pending = {};
+  } else if (!database_.connection_->inTransaction()) {
+    // SQLite has rolled everything back already: its savepoints are gone.
+    changes.savepoints.pop_back();
+    changes.pending = {};
   } else {
+    // The savepoint's marks leave the stack even when SQLite refuses the rollback.
+    WrittenRows before = std::move(changes.savepoints.back());
+    changes.savepoints.pop_back();
     const std::string name = "velmo_" + std::to_string(depth_);
     database_.connection_->execute("ROLLBACK TO " + name);
     database_.connection_->execute("RELEASE " + name);
-    changes.pending = std::move(changes.savepoints.back());
-    changes.savepoints.pop_back();
+    changes.pending = std::move(before);
   }
   changes.forgetLastTable();
 }

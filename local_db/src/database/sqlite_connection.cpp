@@ -4,34 +4,48 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "ascii_lower_case.h"
+#include "database/timestamp_collation.h"
 #include "velmo/base/errors.h"
 
 namespace velmo {
 namespace {
 
 constexpr std::size_t kStatementCacheLimit = 512;
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
-void bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
-  std::visit(
+// Returns SQLite's result code: a value over a limit is not bound (it would
+// stay NULL), so the caller must not run the statement.
+int bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
+  return std::visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, std::monostate>) {
-          sqlite3_bind_null(statement, index);
+          return sqlite3_bind_null(statement, index);
         } else if constexpr (std::is_same_v<V, std::int64_t>) {
-          sqlite3_bind_int64(statement, index, v);
+          return sqlite3_bind_int64(statement, index, v);
         } else if constexpr (std::is_same_v<V, double>) {
-          sqlite3_bind_double(statement, index, v);
+          return sqlite3_bind_double(statement, index, v);
         } else if constexpr (std::is_same_v<V, std::string>) {
-          sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+          return sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         } else {
-          sqlite3_bind_blob64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT);
+          return sqlite3_bind_blob64(statement, index, v.data(), v.size(), SQLITE_TRANSIENT);
         }
       },
       value.variant());
+}
+
+// True when the text after a statement holds another one (not only blanks,
+// semicolons and comments).
+bool holdsAnotherStatement(sqlite3* db, const char* rest) {
+  sqlite3_stmt* next = nullptr;
+  const int code = sqlite3_prepare_v2(db, rest, -1, &next, nullptr);
+  sqlite3_finalize(next);
+  return code != SQLITE_OK || next != nullptr;
 }
 
 SqlValue columnValue(sqlite3_stmt* statement, int index) {
@@ -85,13 +99,31 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
   if (code != SQLITE_OK) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     sqlite3_close_v2(db);
-    throw SqliteError(code, "Unable to open database " + path + ": " + message);
+    throw SqliteError(code, "Cannot open the database " + path + ": " + message +
+                                ". Check that its folder exists and that you may read and write there.");
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeout.count()));
   auto connection = std::shared_ptr<SqliteConnection>(new SqliteConnection(db));
-  if (path != ":memory:" && !path.empty()) connection->execute("PRAGMA journal_mode = WAL");
+  if (const int registered = registerTimestampCollation(db); registered != SQLITE_OK) connection->fail(registered);
   return connection;
+}
+
+void SqliteConnection::useWriteAheadLog() {
+  requireOpen();
+  if (std::string_view(sqlite3_db_filename(db_, "main")).empty()) return;  // in memory or temporary
+  // Changing the journal mode needs the file to itself and does not wait for
+  // other connections as statements do, so it waits here.
+  const auto deadline = std::chrono::steady_clock::now() + kBusyTimeout;
+  for (;;) {
+    try {
+      execute("PRAGMA journal_mode = WAL");
+      return;
+    } catch (const SqliteError& error) {
+      if ((error.code() & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) throw;
+    }
+    sqlite3_sleep(5);
+  }
 }
 
 SqliteConnection::~SqliteConnection() { close(); }
@@ -124,9 +156,15 @@ void SqliteConnection::fail(int code) const {
 
 sqlite3_stmt* SqliteConnection::compile(const std::string& sql, unsigned flags) {
   sqlite3_stmt* statement = nullptr;
-  const int code = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &statement, nullptr);
+  const char* rest = nullptr;
+  const int code = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size() + 1), flags, &statement, &rest);
   if (code != SQLITE_OK) fail(code);
   if (!statement) throw ArgumentError("The SQL text holds no statement: " + sql);
+  // Running only the first statement would drop the others without a word.
+  if (holdsAnotherStatement(db_, rest)) {
+    sqlite3_finalize(statement);
+    throw ArgumentError("The SQL text holds more than one statement: " + sql);
+  }
   return statement;
 }
 
@@ -167,7 +205,12 @@ void SqliteConnection::forEachRow(std::string_view sql, const SqlArgs& args, con
     throw ArgumentError("The statement takes " + std::to_string(expected) + " arguments, " +
                         std::to_string(args.size()) + " given: " + std::string(sql));
   }
-  for (std::size_t i = 0; i < args.size(); ++i) bind(statement, static_cast<int>(i + 1), args[i]);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (const int code = bind(statement, static_cast<int>(i + 1), args[i]); code != SQLITE_OK) {
+      throw SqliteError(code, "Argument " + std::to_string(i + 1) + " cannot be bound (" + sqlite3_errstr(code) +
+                                  "): " + std::string(sql));
+    }
+  }
 
   const int columns = sqlite3_column_count(statement);
   std::vector<std::string> names;

@@ -11,7 +11,7 @@ namespace velmo {
 namespace {
 
 void requireKnownVersions(int from, int to) {
-  if (from > LocalDatabase::schemaVersion || to > LocalDatabase::schemaVersion) {
+  if (from < 0 || to < 0 || from > LocalDatabase::schemaVersion || to > LocalDatabase::schemaVersion) {
     throw StateError("Unsupported migration from schema " + std::to_string(from) + " to " + std::to_string(to));
   }
 }

@@ -37,14 +37,16 @@ int userVersion(const std::string& path) {
 }
 
 // A file written at an older version the way such files came to be: by the
-// version steps themselves, run in order on the version-1 tables. While it is
-// written it is stamped current, so that opening it does no schema work.
+// version steps themselves, run in order on the version-1 tables. It is
+// written through a database opened as a current file whose tables are then
+// dropped, so that the writer does no schema work of its own.
 class OlderFile {
  public:
   explicit OlderFile(int version) : version_(version) {
-    auto connection = openQuickly(file_.path());
-    connection->execute("PRAGMA user_version = " + std::to_string(LocalDatabase::schemaVersion));
-    writer_ = std::make_unique<LocalDatabase>(std::move(connection), fixedInstant);
+    writer_ = std::make_unique<LocalDatabase>(openQuickly(file_.path()), fixedInstant);
+    for (const TableInfo* table : writer_->allTables()) {
+      writer_->execute("DROP TABLE " + std::string(table->sqlName()));
+    }
     for (const char* sql : kVersionOneTables) writer_->execute(sql);
     Migration::runMigrations(*writer_, 1, version);
   }

@@ -76,8 +76,10 @@ std::vector<bool> keptIndexes(const std::vector<TaskOrderRow>& rows, const std::
   const std::int64_t greatestRank = static_cast<std::int64_t>(*std::max_element(ranks.begin(), ranks.end()));
   const std::int64_t unmovedWeight = static_cast<std::int64_t>(n) + 1;
 
-  std::vector<std::int64_t> best(greatestRank + 2, 0);
-  std::vector<std::int64_t> bestAt(greatestRank + 2, -1);
+  // Positions are signed here (-1 means none); vectors take them as indexes.
+  const auto at = [](std::int64_t position) { return static_cast<std::size_t>(position); };
+  std::vector<std::int64_t> best(at(greatestRank + 2), 0);
+  std::vector<std::int64_t> bestAt(at(greatestRank + 2), -1);
   std::vector<std::int64_t> score(n);
   std::vector<std::int64_t> previous(n);
   std::int64_t end = -1;
@@ -88,23 +90,23 @@ std::vector<bool> keptIndexes(const std::vector<TaskOrderRow>& rows, const std::
     std::int64_t found = 0;
     std::int64_t foundAt = -1;
     for (std::int64_t q = greatestRank - rank; q > 0; q -= q & -q) {
-      if (best[q] > found) {
-        found = best[q];
-        foundAt = bestAt[q];
+      if (best[at(q)] > found) {
+        found = best[at(q)];
+        foundAt = bestAt[at(q)];
       }
     }
     score[k] = found + (movedIds.contains(rows[k].id) ? 1 : unmovedWeight);
     previous[k] = foundAt;
     for (std::int64_t p = greatestRank + 1 - rank; p <= greatestRank + 1; p += p & -p) {
-      if (best[p] < score[k]) {
-        best[p] = score[k];
-        bestAt[p] = static_cast<std::int64_t>(k);
+      if (best[at(p)] < score[k]) {
+        best[at(p)] = score[k];
+        bestAt[at(p)] = static_cast<std::int64_t>(k);
       }
     }
-    if (end < 0 || score[end] < score[k]) end = static_cast<std::int64_t>(k);
+    if (end < 0 || score[at(end)] < score[k]) end = static_cast<std::int64_t>(k);
   }
 
-  for (std::int64_t i = end; i >= 0; i = previous[i]) kept[i] = true;
+  for (std::int64_t i = end; i >= 0; i = previous[at(i)]) kept[at(i)] = true;
   return kept;
 }
 

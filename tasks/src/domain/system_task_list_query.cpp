@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "velmo/base/errors.h"
+#include "velmo/local_db/timestamp_order.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo {
@@ -25,11 +26,11 @@ struct TaskConditions {
   E live() const { return E::literal(q(t.deletedAt) + " IS NULL AND " + q(t.archivedAt) + " IS NULL"); }
   E notInbox() const { return E::literal("NOT (" + q(t.homeType) + " = 'inbox')"); }
   E notSomeday() const { return E::literal("NOT (" + q(t.whenKind) + " = 'someday')"); }
-  E datedBy(CalendarDay day) const {
-    return dayArg(q(t.whenKind) + " = 'date' AND " + q(t.whenOn) + " IS NOT NULL AND " + q(t.whenOn) + " <= ?", day);
+  E datedBy(CalendarDay last) const {
+    return dayArg(q(t.whenKind) + " = 'date' AND " + q(t.whenOn) + " IS NOT NULL AND " + q(t.whenOn) + " <= ?", last);
   }
-  E deadlineBy(CalendarDay day) const {
-    return dayArg(q(t.deadlineOn) + " IS NOT NULL AND " + q(t.deadlineOn) + " <= ?", day);
+  E deadlineBy(CalendarDay last) const {
+    return dayArg(q(t.deadlineOn) + " IS NOT NULL AND " + q(t.deadlineOn) + " <= ?", last);
   }
   E upcomingWhen() const {
     return dayArg(q(t.whenKind) + " = 'date' AND " + q(t.whenOn) + " IS NOT NULL AND " + q(t.whenOn) + " > ?", day);
@@ -97,6 +98,7 @@ SqlExpression SystemTaskListQuery::upcomingDate(const TasksTable& tasks, Calenda
 }
 
 SqlExpression SystemTaskListQuery::logbookHistoryTimestamp(const TasksTable& tasks) {
+  // Ordered as text: live lists patch their order in memory by plain keys.
   return E::literal("coalesce(" + q(tasks.completedAt) + ", " + q(tasks.canceledAt) + ")");
 }
 
@@ -173,7 +175,8 @@ SqlExpression SystemTaskListQuery::logbookDateFilter(Instant start, std::optiona
                                                      const TasksTable& tasks, Instant end) {
   const TaskConditions c{tasks, CalendarDay{}};
   auto window = [&](const char* statusText, const ColumnRef& column) {
-    return E{q(tasks.status) + " = '" + statusText + "' AND " + q(column) + " >= ? AND " + q(column) + " < ?",
+    const std::string at = inTimeOrder(q(column));
+    return E{q(tasks.status) + " = '" + statusText + "' AND " + at + " >= ? AND " + at + " < ?",
              {formatStorageTimestamp(start), formatStorageTimestamp(end)}};
   };
   const E completed = status == TaskStatus::canceled ? E::literal("0") : window("completed", tasks.completedAt);

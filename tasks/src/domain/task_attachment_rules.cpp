@@ -35,7 +35,7 @@ UChar32 cleanedCodePoint(UChar32 c) {
 void appendUtf8(std::string& out, UChar32 c) {
   char bytes[U8_MAX_LENGTH];
   std::int32_t length = 0;
-  U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(bytes), length, c);
+  U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(bytes), length, static_cast<std::uint32_t>(c));
   out.append(bytes, static_cast<std::size_t>(length));
 }
 
@@ -93,7 +93,8 @@ std::string truncateTaskAttachmentFilename(std::string_view name, std::size_t li
   // A leading "." marks a hidden file, not an extension.
   const auto lastDot = std::ranges::find_if(clusters.rbegin(), clusters.rend(),
                                             [](const std::string& cluster) { return cluster.starts_with('.'); });
-  const std::size_t extensionStart = lastDot == clusters.rend() ? 0 : clusters.rend() - lastDot - 1;
+  const std::size_t extensionStart =
+      lastDot == clusters.rend() ? 0 : static_cast<std::size_t>(clusters.rend() - lastDot - 1);
   const std::span<const std::string> all(clusters);
   const auto extensionLength = extensionStart == 0 ? 0 : clusters.size() - extensionStart;
 

@@ -27,7 +27,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
     std::int32_t next = begin;
     UChar32 c;
     U8_NEXT(bytes, next, length, c);
-    if (!isWhiteSpace(c)) break;
+    if (!isWhiteSpace(static_cast<char32_t>(c))) break;  // a negative c (invalid) is no blank
     begin = next;
   }
   std::int32_t end = length;
@@ -35,7 +35,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
     std::int32_t previous = end;
     UChar32 c;
     U8_PREV(bytes, begin, previous, c);
-    if (!isWhiteSpace(c)) break;
+    if (!isWhiteSpace(static_cast<char32_t>(c))) break;  // a negative c (invalid) is no blank
     end = previous;
   }
   return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));

@@ -1,5 +1,6 @@
 #include "velmo/tasks/ids/storage_texts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -215,9 +216,10 @@ std::optional<TaskReminderTimeOfDay> parseReminderTime(std::optional<std::string
   const std::string_view minuteText = trimmed.substr(firstColon + 1, secondColon == std::string_view::npos
                                                                          ? std::string_view::npos
                                                                          : secondColon - firstColon - 1);
+  // Digits only: from_chars would also read a sign ("-0" as 0).
   auto readInt = [](std::string_view part) -> std::optional<int> {
     int value = 0;
-    if (part.empty()) return std::nullopt;
+    if (part.empty() || !std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (error != std::errc() || end != part.data() + part.size()) return std::nullopt;
     return value;

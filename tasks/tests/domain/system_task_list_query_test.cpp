@@ -140,6 +140,21 @@ TEST_F(SystemListQueryTest, LogbookWindowHonoursStatusAndExcludesItsEnd) {
   EXPECT_EQ(window(TaskStatus::completed), (std::set<std::string>{"completed"}));
 }
 
+// Stored texts carry three fraction digits, or six when the microseconds are
+// not zero: at the same millisecond the short form is the earlier instant.
+TEST_F(SystemListQueryTest, LogbookWindowFollowsTimeForBothTimestampForms) {
+  add({.id = "short-form", .status = "completed", .completedAt = "2024-05-10T10:00:00.123Z"});
+  add({.id = "long-form", .status = "completed", .completedAt = "2024-05-10T10:00:00.123456Z"});
+  add({.id = "next-ms", .status = "canceled", .canceledAt = "2024-05-10T10:00:00.124Z"});
+  const Instant start = Instant{sys_days{kToday} + 10h + 123456us};
+  const SqlExpression where = SystemTaskListQuery::logbookDateFilter(start, std::nullopt, db.tasks(), start + 500us);
+  std::set<std::string> inWindow;
+  for (const auto& row : db.select("SELECT id FROM tasks WHERE " + where.sql, where.args)) {
+    inWindow.insert(row.text("id"));
+  }
+  EXPECT_EQ(inWindow, std::set<std::string>{"long-form"});
+}
+
 TEST(SystemListRulesTest, ReorderAndTomorrow) {
   EXPECT_EQ(SystemTaskListQuery::reorderColumn(today), TaskOrderColumn::todaySortKey);
   EXPECT_EQ(SystemTaskListQuery::reorderColumn(someday), TaskOrderColumn::sortKey);

@@ -93,7 +93,7 @@ TEST(ReminderTimeTest, ReadsHoursAndMinutes) {
   EXPECT_EQ(parseReminderTime("9:5"), 9h + 5min);
   EXPECT_EQ(parseReminderTime("09:30"), 9h + 30min);
   EXPECT_EQ(parseReminderTime(" 09:30:45 "), 9h + 30min);
-  for (const char* text : {"24:00:00", "09:60:00", "9", "ab:10", "", ":30", "09:"}) {
+  for (const char* text : {"24:00:00", "09:60:00", "9", "ab:10", "", ":30", "09:", "-0:30", "9:-0", "+9:30"}) {
     EXPECT_EQ(parseReminderTime(text), std::nullopt) << text;
   }
   EXPECT_EQ(minuteOfHour(9h + 5min), 5);

@@ -73,6 +73,26 @@ TEST_F(TaskListWatchesTest, InboxKeepsTasksFinishedSinceTheGivenInstant) {
   EXPECT_TRUE(dropping.snapshots.back().empty());
 }
 
+TEST_F(TaskListWatchesTest, FinishedSinceFollowsTimeForBothTimestampForms) {
+  const struct {
+    const char* id;
+    const char* at;
+  } rows[] = {{"short-form", "2026-01-05T08:00:00.123Z"}, {"long-form", "2026-01-05T08:00:00.123456Z"}};
+  for (const auto& [id, at] : rows) {
+    auto row = taskRow(id, id);
+    row.homeType = TaskHomeType::inbox;
+    row.status = TaskStatus::completed;
+    row.completedAt = std::optional<std::string>(at);
+    row.updatedAt = at;
+    addTask(row);
+  }
+  ListLog inbox;
+  const Instant since = Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}} + std::chrono::hours{8} +
+                        std::chrono::microseconds{123456};
+  auto i = inbox.follow(repository.watchInboxTasks(since));
+  EXPECT_EQ(titles(inbox.snapshots.back()), std::vector<std::string>{"long-form"});
+}
+
 TEST_F(TaskListWatchesTest, AreaContentTakesChildAreasProjectsNotTheirTasks) {
   db.execute("INSERT INTO areas (id, access_scope_id, user_id, title, status, sort_key, created_at, updated_at) "
              "VALUES ('area', 'user-1', 'user-1', 'A', 'active', '1', 'c', 'u'), "

@@ -211,14 +211,14 @@ TEST_F(TrashGroupPurgeTest, OnlyManagedFilesInsideTheRootAreRemoved) {
   std::ofstream(managed / "content.bin.partial") << "x";
   std::ofstream(base / "outside" / "content.bin") << "x";
 
-  RecentlyDeletedRepositoryImpl repository(db, LocalTaskScope{kScope, kScope}, clocks(),
-                                           std::make_shared<LocalTaskAttachmentFileGateway>(root));
+  RecentlyDeletedRepositoryImpl rootedRepository(db, LocalTaskScope{kScope, kScope}, clocks(),
+                                                 std::make_shared<LocalTaskAttachmentFileGateway>(root));
   addTask(taskRow(kTask));
   addTaskAttachment(attachment, kTask, kUser);
   // Joined like a managed path, this id would lead to base/outside.
   addTaskAttachment("../../../../outside", kTask, kUser);
   trash("tasks", {kTask}, "g");
-  EXPECT_TRUE(repository.permanentlyDeleteGroup("g"));
+  EXPECT_TRUE(rootedRepository.permanentlyDeleteGroup("g"));
 
   EXPECT_FALSE(fs::exists(managed / "content.bin"));
   EXPECT_FALSE(fs::exists(managed / "content.bin.partial"));

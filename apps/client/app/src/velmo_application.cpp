@@ -14,7 +14,6 @@
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
 #include "velmo/app_ui/theme.h"
-#include "velmo/sync_engine/raw_table_triggers.h"
 #include "velmo/sync_engine/synced_database.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
@@ -99,11 +98,14 @@ void VelmoApplication::openDatabase(const Options& options) {
     path = *options.databasePath;
   } else {
     path = userDataDirectory() / "velmo_sync.db";
-    std::filesystem::create_directories(path.parent_path());
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+      throw std::runtime_error("Cannot create the folder " + path.parent_path().string() + ": " + error.message() +
+                               ". Check that you may write there, or give the database file with --db PATH.");
+    }
   }
-  database_ = std::make_unique<LocalDatabase>(openSyncedDatabaseConnection(path.string()), systemUtcClock(),
-                                              installPowerSyncRawTableTriggers);
-  database_->open();
+  database_ = openSyncedLocalDatabase(path.string(), systemUtcClock());
   if (!options.printDatabaseSummary) return;
   const auto version = database_->select("PRAGMA user_version").at(0)[0].integer().value_or(0);
   std::cout << "Database: " << path.string() << "\n"

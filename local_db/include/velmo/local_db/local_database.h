@@ -39,6 +39,8 @@
 
 namespace velmo {
 
+class DatabaseFile;
+
 // The local database of the open account: the schema, one table object per
 // table, and the SQL layer (statements, queries, transactions and watched
 // queries) over one connection. Used from the application thread only.
@@ -173,6 +175,10 @@ class LocalDatabase final : public SqlExecutor {
 
   void ensureOpen();
   void runOpenSequence();
+  void openFile(const DatabaseFile& file);
+  // Refuses work inside a transaction that SQLite has rolled back on its own
+  // (disk full, I/O error, interrupt): it would otherwise run on its own.
+  void requireLiveTransaction() const;
   // Registers a re-run for the tables, runs it once (as a delivery), and keeps
   // it until the subscription ends or the database goes.
   Subscription addWatcher(std::set<std::string> tables, std::function<void(const std::shared_ptr<const WrittenRows>&)> rerun);

@@ -13,9 +13,9 @@ struct Migration {
 
   // An older file: every version step above `from` up to `to`, in order, then
   // the raw-table sync hook, all in one transaction (joining an open one).
-  // Nothing happens unless `from` is below `to`. Either version above the
-  // current one is refused with a StateError before anything runs: the steps
-  // of a newer build are unknown here.
+  // Nothing happens unless `from` is below `to`. A negative version, or either
+  // version above the current one, is refused with a StateError before
+  // anything runs: the steps of a newer build are unknown here.
   static void runMigrations(LocalDatabase& database, int from, int to);
 };
 

@@ -63,6 +63,11 @@ class SqlValue {
 
 using SqlArgs = std::vector<SqlValue>;
 
+// A REAL read from an INTEGER column (replicated rows may carry one): the
+// same number when it is whole and within 64 bits, else a FormatError naming
+// `column`. A fraction is refused, not rounded.
+std::int64_t integerFromReal(double value, std::string_view column);
+
 // One result row: values by position, with the column names of its statement.
 class SqlRow {
  public:

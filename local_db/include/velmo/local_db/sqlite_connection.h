@@ -67,13 +67,19 @@ using RowCallback = std::function<void(const StatementRow&)>;
 class SqliteConnection {
  public:
   // Opens (creating when missing) the file; ":memory:" gives a private database.
+  // The file is not changed: its journal mode is left as it is.
   static std::shared_ptr<SqliteConnection> open(const std::string& path);
+
+  // Switches a file to write-ahead logging, waiting like every statement for
+  // other connections to let go of it. Does nothing in memory.
+  void useWriteAheadLog();
 
   ~SqliteConnection();
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-  // Runs one statement; returns the number of rows it changed.
+  // Runs one statement; returns the number of rows it changed. Text holding
+  // more than one statement, and a value that cannot be bound, are errors.
   std::int64_t execute(std::string_view sql, const SqlArgs& args = {});
   SqlRows select(std::string_view sql, const SqlArgs& args = {});
   // Calls onRow for every result row, in place; the cheapest way to read.

@@ -152,7 +152,7 @@ typename Kind::Value readValue(Value&& value, std::string_view table, std::strin
     if (const auto number = value.integer()) return *number != 0;
   } else {
     if (const auto number = value.integer()) return *number;
-    if (const auto real = value.real()) return static_cast<std::int64_t>(*real);
+    if (const auto real = value.real()) return integerFromReal(*real, std::string(table) + "." + std::string(column));
   }
   throw StateError("Column " + std::string(table) + "." + std::string(column) + " holds a value of the wrong type.");
 }
@@ -309,7 +309,14 @@ class Table : public TableInfo {
     if (results.empty()) return rows;
     rows.reserve(results.size());
     const auto positions = columnPositions(results.front().names(), tablePrefix);
-    for (auto& result : results) rows.push_back(mapAt(result, positions));
+    for (auto& result : results) {
+      // Texts are taken only from a result handed over; the caller's rows stay whole.
+      if constexpr (std::is_rvalue_reference_v<Results&&>) {
+        rows.push_back(mapAt(result, positions));
+      } else {
+        rows.push_back(mapAt(std::as_const(result), positions));
+      }
+    }
     return rows;
   }
 
@@ -423,7 +430,7 @@ class Table : public TableInfo {
   }
 
   template <class Result>
-  static Row mapAt(Result& result, const Positions& positions) {
+  static Row mapAt(Result&& result, const Positions& positions) {
     Row row;
     std::size_t index = 0;
     detail::forEachColumn<Schema>([&](const auto& column) {

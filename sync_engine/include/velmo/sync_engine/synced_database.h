@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "velmo/base/utc_clock.h"
+#include "velmo/local_db/local_database.h"
 #include "velmo/local_db/sqlite_connection.h"
 
 namespace velmo {
@@ -34,5 +36,11 @@ struct SyncedDatabase {
 // its own bookkeeping tables and installs the schema. Throws when the file
 // cannot be opened or initialised.
 SyncedDatabase openSyncedDatabase(const std::filesystem::path& directory);
+
+// Opens the synced database file for the program: the schema created or
+// upgraded, and the replication client's own tables (the upload queue ps_crud
+// among them) and the capture triggers present, so that no local write can
+// escape upload. A current file that lacks them gets them at open.
+std::unique_ptr<LocalDatabase> openSyncedLocalDatabase(const std::string& path, UtcClock clock);
 
 }  // namespace velmo

@@ -140,7 +140,8 @@ std::string TaskRepositoryImpl::ensureTagId(const std::string& name, const std::
   // Names are compared with full case folding here rather than SQL's ASCII
   // lower(); a live tag wins over a deleted one of the same name.
   std::optional<TagRow> deleted;
-  for (auto& tag : tags.select("WHERE user_id = ? ORDER BY updated_at DESC, id", {scope_.userId})) {
+  for (auto& tag :
+       tags.select("WHERE user_id = ? ORDER BY updated_at COLLATE velmo_timestamp DESC, id", {scope_.userId})) {
     if (caseFolded(tag.name) != wanted) continue;
     if (!tag.deletedAt) return tag.id;
     if (!deleted) deleted = std::move(tag);

@@ -50,7 +50,8 @@ Observable<TaskList> TaskRepositoryImpl::watchInboxTasks(std::optional<Instant> 
   E finished = E::literal("0");
   if (finishedSince) {
     const std::string since = formatStorageTimestamp(*finishedSince);
-    finished = E{"(status = 'completed' AND completed_at >= ?) OR (status = 'canceled' AND canceled_at >= ?)",
+    finished = E{"(status = 'completed' AND completed_at COLLATE velmo_timestamp >= ?) OR "
+                 "(status = 'canceled' AND canceled_at COLLATE velmo_timestamp >= ?)",
                  {since, since}};
   }
   const E where = allOf(
