@@ -60,6 +60,8 @@ SyncedDatabase openSyncedDatabase(const std::filesystem::path& directory) {
     connection.execute("ROLLBACK");
     throw;
   }
+  return database;
+}
 
 std::unique_ptr<LocalDatabase> openSyncedLocalDatabase(const std::string& path, UtcClock clock) {
   auto database = std::make_unique<LocalDatabase>(openSyncedDatabaseConnection(path), std::move(clock),

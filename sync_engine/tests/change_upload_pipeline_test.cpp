@@ -183,7 +183,9 @@ TEST(ClientChangeFailureTest, BackendFailuresMapToTheirClientKinds) {
                                                    ? BackendChangeUploadFailure::rejected(nullptr)
                                                    : BackendChangeUploadFailure::transient(backend, nullptr));
     ASSERT_EQ(failure.isTransient(), client.has_value()) << toString(backend);
-    if (client) EXPECT_EQ(failure.reason(), *client);
+    if (client) {
+      EXPECT_EQ(failure.reason(), *client);
+    }
   }
   EXPECT_STREQ(ClientChangeFailure::transient(Client::network, nullptr).what(),
                "TransientClientChangeFailure(TransientClientChangeReason.network, cause: none)");
