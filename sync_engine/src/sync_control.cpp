@@ -13,7 +13,10 @@ std::vector<SyncInstruction> parseSyncInstructions(std::string_view reply) {
   if (!parsed.is_array()) return instructions;
   for (const auto& item : parsed) {
     if (!item.is_object() || item.empty()) continue;
-    const auto& [name, body] = *item.items().begin();
+    // The instruction is the object's one key; its body is the value.
+    const auto entry = item.begin();
+    const std::string name = entry.key();
+    const nlohmann::json& body = entry.value();
     if (name == "LogLine") {
       instructions.emplace_back(in::LogLine{body.value("severity", ""), body.value("line", "")});
     } else if (name == "UpdateSyncStatus") {
