@@ -68,8 +68,12 @@ TEST_F(SyncClientTest, ADroppedConnectionIsRetriedAfterTheDelay) {
   ASSERT_TRUE(runUntilTasks(5));
   // The retry waits for its delay on the scheduler's clock.
   EXPECT_EQ(service.tokens().size(), 1u);
-  loop.advanceBy(std::chrono::milliseconds(5000));
-  ASSERT_TRUE(runUntilTasks(8));
+  // The drop reaches the client on its own time: the clock moves on by the
+  // retry delay at every turn until the retry has reconnected.
+  ASSERT_TRUE(loop.runUntil([&] {
+    if (service.tokens().size() < 2) loop.advanceBy(std::chrono::milliseconds(5000));
+    return taskCount() == 8;
+  }));
   EXPECT_EQ(service.tokens().size(), 2u);
 }
 
