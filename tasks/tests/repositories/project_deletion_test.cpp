@@ -54,42 +54,14 @@ class ProjectDeletionTest : public RepositoryFixture {
     addTask(row);
   }
 
-  void addSection(const std::string& id) {
-    db.projectSections().insert(ProjectSectionsCompanion::insert({.id = id,
-                                                                  .accessScopeId = kScope,
-                                                                  .userId = kScope,
-                                                                  .projectId = "p",
-                                                                  .title = id,
-                                                                  .status = ProjectSectionStatus::active,
-                                                                  .sortKey = id,
-                                                                  .createdAt = "c",
-                                                                  .updatedAt = "u"}));
-  }
-
-  void addAttachment(const std::string& id, const std::string& taskId, const std::string& userId,
-                     std::optional<std::string> deletedAt = std::nullopt) {
-    db.taskAttachments().insert(TaskAttachmentsCompanion::insert({.id = id,
-                                                                  .accessScopeId = kScope,
-                                                                  .userId = userId,
-                                                                  .taskId = taskId,
-                                                                  .filename = "f.txt",
-                                                                  .mimeType = "text/plain",
-                                                                  .byteSize = 1,
-                                                                  .checksumSha256 = "0",
-                                                                  .remoteState = TaskAttachmentRemoteState::available,
-                                                                  .createdAt = "2026-01-01T00:00:00.000Z",
-                                                                  .updatedAt = "2026-01-01T00:00:00.000Z",
-                                                                  .deletedAt = deletedAt}));
-  }
-
   FilesFixture files;
   std::shared_ptr<LocalTaskAttachmentFileGateway> gateway;
   ProjectRepositoryImpl projects;
 };
 
 TEST_F(ProjectDeletionTest, DeleteTakesSectionsAndTasksIntoOneGroupAndRestoreBringsBackOnlyThatGroup) {
-  addSection("s1");
-  addSection("s2");
+  addSection("s1", "p");
+  addSection("s2", "p");
   for (const char* id : {"t1", "t2", "t3", "t4", "t5"}) addProjectTask(id, std::string("s1"));
   addProjectTask("alone");
   db.execute("UPDATE tasks SET deleted_at = 'earlier', trash_group_id = 'own' WHERE id = 'alone'");
@@ -122,7 +94,7 @@ TEST_F(ProjectDeletionTest, PermanentDeletionNeedsATrashedProject) {
 }
 
 TEST_F(ProjectDeletionTest, PermanentDeletionRemovesRowsKeepsAttachmentsMarkedAndCleansOnlyManagedFiles) {
-  addSection("s");
+  addSection("s", "p");
   auto task = taskRow(kTask);
   task.projectId = std::optional<std::string>("p");
   task.recurrenceRuleId = std::optional<std::string>("rule");
@@ -133,10 +105,10 @@ TEST_F(ProjectDeletionTest, PermanentDeletionRemovesRowsKeepsAttachmentsMarkedAn
   linkTag(kTask, "tag");
   addChecklistItem(kTask, "line", "1");
 
-  addAttachment(kAttachment, kTask, kUser);
-  addAttachment("old", kTask, kUser, "2025-12-01T00:00:00.000Z");
+  addTaskAttachment(kAttachment, kTask, kUser);
+  addTaskAttachment("old", kTask, kUser, "2025-12-01T00:00:00.000Z");
   // Crafted ids, as a synced row could carry them: they must delete nothing.
-  addAttachment("../../../outside/victim", kTask, kUser);
+  addTaskAttachment("../../../outside/victim", kTask, kUser);
   const fs::path managed = files.root / "attachments" / kUser / kTask / kAttachment / "content.bin";
   FilesFixture::touch(managed);
   FilesFixture::touch(fs::path(managed.string() + ".partial"));

@@ -103,6 +103,35 @@ class RepositoryFixture : public ::testing::Test {
                                                     .updatedAt = "u"}));
   }
 
+  void addSection(const std::string& id, const std::string& projectId,
+                  ProjectSectionStatus status = ProjectSectionStatus::active) {
+    db.projectSections().insert(ProjectSectionsCompanion::insert({.id = id,
+                                                                  .accessScopeId = kScope,
+                                                                  .userId = kScope,
+                                                                  .projectId = projectId,
+                                                                  .title = id,
+                                                                  .status = status,
+                                                                  .sortKey = id,
+                                                                  .createdAt = "c",
+                                                                  .updatedAt = "u"}));
+  }
+
+  void addTaskAttachment(const std::string& id, const std::string& taskId, const std::string& userId = kScope,
+                         std::optional<std::string> deletedAt = std::nullopt) {
+    db.taskAttachments().insert(TaskAttachmentsCompanion::insert({.id = id,
+                                                                  .accessScopeId = kScope,
+                                                                  .userId = userId,
+                                                                  .taskId = taskId,
+                                                                  .filename = "f.txt",
+                                                                  .mimeType = "text/plain",
+                                                                  .byteSize = 1,
+                                                                  .checksumSha256 = "sum-" + id,
+                                                                  .remoteState = TaskAttachmentRemoteState::available,
+                                                                  .createdAt = "2026-01-01T00:00:00.000Z",
+                                                                  .updatedAt = "2026-01-01T00:00:00.000Z",
+                                                                  .deletedAt = deletedAt}));
+  }
+
   std::vector<std::string> titles(const TaskList& list) const {
     std::vector<std::string> result;
     for (const auto& task : list) result.push_back(task->title);

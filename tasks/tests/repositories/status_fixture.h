@@ -55,19 +55,6 @@ class StatusFixture : public RepositoryFixture {
                                               .updatedAt = "u"}));
   }
 
-  void addSection(const std::string& id, const std::string& projectId,
-                  ProjectSectionStatus status = ProjectSectionStatus::active) {
-    db.projectSections().insert(ProjectSectionsCompanion::insert({.id = id,
-                                                                  .accessScopeId = kScope,
-                                                                  .userId = kScope,
-                                                                  .projectId = projectId,
-                                                                  .title = id,
-                                                                  .status = status,
-                                                                  .sortKey = "1",
-                                                                  .createdAt = "c",
-                                                                  .updatedAt = "u"}));
-  }
-
   // A task row dated on the day, with a reminder time.
   TasksCompanion datedRow(const std::string& id, CalendarDay on, std::optional<std::string> reminder = std::nullopt) {
     auto task = taskRow(id, id);

@@ -30,37 +30,9 @@ class TrashGroupFixture : public RepositoryFixture {
                                               .updatedAt = "u"}));
   }
 
-  void addSection(const std::string& id, const std::string& projectId) {
-    db.projectSections().insert(ProjectSectionsCompanion::insert({.id = id,
-                                                                  .accessScopeId = kScope,
-                                                                  .userId = kScope,
-                                                                  .projectId = projectId,
-                                                                  .title = id,
-                                                                  .status = ProjectSectionStatus::active,
-                                                                  .sortKey = id,
-                                                                  .createdAt = "c",
-                                                                  .updatedAt = "u"}));
-  }
-
   void addSmartList(const std::string& id) {
     db.smartLists().insert(
         SmartListsCompanion::insert({.id = id, .userId = kScope, .title = id, .createdAt = "c", .updatedAt = "u"}));
-  }
-
-  void addTaskAttachment(const std::string& id, const std::string& taskId, const std::string& userId = kScope,
-                         std::optional<std::string> deletedAt = std::nullopt) {
-    db.taskAttachments().insert(TaskAttachmentsCompanion::insert({.id = id,
-                                                                  .accessScopeId = kScope,
-                                                                  .userId = userId,
-                                                                  .taskId = taskId,
-                                                                  .filename = "f.txt",
-                                                                  .mimeType = "text/plain",
-                                                                  .byteSize = 1,
-                                                                  .checksumSha256 = "sum-" + id,
-                                                                  .remoteState = TaskAttachmentRemoteState::available,
-                                                                  .createdAt = "2026-01-01T00:00:00.000Z",
-                                                                  .updatedAt = "2026-01-01T00:00:00.000Z",
-                                                                  .deletedAt = deletedAt}));
   }
 
   std::size_t count(const std::string& sql, const SqlArgs& args = {}) { return db.select(sql, args).size(); }
