@@ -173,6 +173,20 @@ TEST_F(TrashGroupPurgeTest, TasksOfOtherGroupsLoseTheLinksToWhatIsGone) {
   EXPECT_EQ(titles(inbox).size(), 2u);
 }
 
+TEST_F(TrashGroupPurgeTest, ProjectsAndChildAreasOfOtherGroupsLoseTheirRemovedArea) {
+  addArea("gone-area");
+  addArea("child-area");
+  db.execute("UPDATE areas SET parent_area_id = 'gone-area' WHERE id = 'child-area'");
+  addProject("project", ProjectStatus::active, TaskWhenKind::anytime, std::nullopt, "gone-area");
+  trash("projects", {"project"}, "earlier");
+  trash("areas", {"child-area"}, "earlier");
+  trash("areas", {"gone-area"}, "g");
+
+  ASSERT_TRUE(recentlyDeleted.permanentlyDeleteGroup("g"));
+  EXPECT_EQ(count("SELECT 1 FROM projects WHERE id = 'project' AND area_id IS NULL"), 1u);
+  EXPECT_EQ(count("SELECT 1 FROM areas WHERE id = 'child-area' AND parent_area_id IS NULL"), 1u);
+}
+
 TEST_F(TrashGroupPurgeTest, ThePurgeTakesGroupsThirtyDaysOldAndSkipsUnreadableOnes) {
   for (const char* id : {"old", "older", "young", "unreadable"}) addTask(taskRow(id));
   trash("tasks", {"older"}, "older", "2026-01-01T00:00:00.000Z");

@@ -18,11 +18,12 @@ std::vector<std::string> texts(const SqlRows& rows, const char* column) {
   return values;
 }
 
-// Tasks of other groups (or none) may still name a project or area that is
-// now gone; such a task would vanish from every list once restored. They lose
+// Rows of other groups (or none) may still name a project or area that is
+// now gone; such a row would vanish from every list once restored. They lose
 // the link: a project's task falls back to the project's area while that area
-// lives, else to the Inbox; an area's task to the Inbox.
-void detachTasksFromRemovedHomes(LocalDatabase& database, const LocalTaskScope& scope, const SqlRows& removedProjects,
+// lives, else to the Inbox; an area's task to the Inbox; a project or child
+// area of a removed area stands on its own.
+void detachRowsFromRemovedHomes(LocalDatabase& database, const LocalTaskScope& scope, const SqlRows& removedProjects,
                                  const std::vector<std::string>& removedAreaIds, const std::string& now) {
   constexpr const char* kLiveArea =
       "(SELECT id FROM areas WHERE id = ? AND access_scope_id = ? AND deleted_at IS NULL AND trash_group_id IS NULL)";
@@ -37,6 +38,13 @@ void detachTasksFromRemovedHomes(LocalDatabase& database, const LocalTaskScope& 
   if (removedAreaIds.empty()) return;
   database.execute(std::string("UPDATE tasks SET area_id = NULL, home_type = CASE WHEN home_type = 'area' THEN 'inbox' "
                                "ELSE home_type END, updated_at = ? WHERE access_scope_id = ? AND area_id") +
+                       kInIdList,
+                   {now, scope.accessScopeId, idListArgument(removedAreaIds)});
+  database.execute(std::string("UPDATE projects SET area_id = NULL, updated_at = ? WHERE access_scope_id = ? AND area_id") +
+                       kInIdList,
+                   {now, scope.accessScopeId, idListArgument(removedAreaIds)});
+  database.execute(std::string("UPDATE areas SET parent_area_id = NULL, updated_at = ? WHERE access_scope_id = ? AND "
+                               "parent_area_id") +
                        kInIdList,
                    {now, scope.accessScopeId, idListArgument(removedAreaIds)});
 }
@@ -84,7 +92,7 @@ void RecentlyDeletedRepositoryImpl::permanentlyDeleteGroupInWrite(const std::str
       database_.execute(std::string("DELETE FROM smart_lists WHERE user_id = ? AND id") + kInIdList, {scope_.userId, ids});
     }
     database_.execute("DELETE FROM project_sections WHERE access_scope_id = ? AND trash_group_id = ?", inGroup);
-    detachTasksFromRemovedHomes(database_, scope_, projects, areaIds, nowText);
+    detachRowsFromRemovedHomes(database_, scope_, projects, areaIds, nowText);
     return removed;
   });
   cleanUpAttachmentFiles(attachmentFiles_.get(), attachments);
