@@ -107,11 +107,13 @@ Item {
 
         function test_contextMenuShownAtARowByKeyboard() {
             // Keyboard users open the focused row's menu at its bottom-left.
-            const route = KitRoutes.showContextMenu(anchorRow, [
+            // The caller keeps no reference to the route: the menu does.
+            let picked = null
+            KitRoutes.showContextMenu(anchorRow, [
                 { key: "kbd-first", label: "First", onPressed: () => root.log.push("first") },
                 { key: "kbd-second", label: "Second", onPressed: () => root.log.push("second") }], 0, anchorRow.height)
-            let picked = null
-            route.then(entry => picked = entry.key)
+                .then(entry => picked = entry.key)
+            gc()
             const menu = anchorRow.children[anchorRow.children.length - 1].menu
             const panel = menu.panel
             const place = panel.mapToItem(root, 0, 0)
@@ -120,7 +122,7 @@ Item {
             tryVerify(() => Tools.findChild(menu.overlayLayer, "kbd-first").activeFocus)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
-            tryVerify(() => route.settled)
+            tryVerify(() => picked !== null)
             compare(picked, "kbd-second")
             compare(root.log, ["second"])
             tryVerify(() => anchorRow.children.length === 0)      // the route's menu went away
