@@ -158,10 +158,11 @@ Item {
         }
 
         function test_aCellBuilderCanHighlightADropTarget() {
-            strip.cellBuilder = position => position === 4 ? dropCell : null
-            const wrapped = Tools.findChild(strip, "day-4")
+            strip.cellBuilder = position => position === 3 ? dropCell : null
+            const wrapped = Tools.findChild(strip, "day-3")
             verify(wrapped.dropHighlighted)
-            compare(background(wrapped), Theme.colors.surfaceHover)   // though nothing hovers it
+            verify(!wrapped.selectable)
+            compare(background(wrapped), Theme.colors.surfaceHover)   // though nothing hovers it and it cannot be picked
             verify(!cell(5).dropHighlighted)                                   // the others: the normal cell
         }
     }
