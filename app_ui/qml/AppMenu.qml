@@ -28,6 +28,8 @@ Item {
     property var anchorPoint: null
     property bool runActionAfterClose: false
     property real minimumRowWidth: 0
+    // The item chosen since the menu last opened, or null.
+    property var pickedEntry: null
 
     readonly property bool isOpen: state_.open
     readonly property alias palette: menuPalette
@@ -58,6 +60,7 @@ Item {
 
     function open(focusItem) {
         state_.returnFocusItem = focusItem || menu.focusItem
+        menu.pickedEntry = null
         state_.open = true
         interactionLayer.activate()
         layer.visible = true

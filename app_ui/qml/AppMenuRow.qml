@@ -139,6 +139,7 @@ FocusScope {
     function activate(fromKeyboard) {
         if (!enabledItem || !menu.isOpen) return
         if (hasSubmenu) { openSubmenu(); return }
+        menu.pickedEntry = item
         const action = item.onPressed
         if (menu.runActionAfterClose) {
             menu.close(fromKeyboard && menu.restoreFocusOnKeyboardSelect)

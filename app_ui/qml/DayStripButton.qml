@@ -1,24 +1,36 @@
 import QtQuick
 import Velmo.Ui
 
-// A header button of the day strip: an icon or a text, enabled with `active`.
-Rectangle {
+// A header button of the day strip (also the Logbook's period header): an
+// icon or a text; `action` is the press callback, without which the button
+// is disabled (not clickable, announced as disabled).
+Item {
     id: button
     property string label: ""
     property string glyph: ""
     property string text: ""
-    property bool active: true
-    signal pressed()
+    property var action: null
+    readonly property bool hasAction: typeof action === "function"
+    readonly property bool hovered: area.containsMouse
 
     implicitWidth: Math.max(24, content.implicitWidth + 8)
     implicitHeight: 24
     width: implicitWidth; height: 24
-    radius: 6
-    color: area.containsMouse ? Theme.colors.surfaceHover : "transparent"
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: if (active) pressed()
 
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: button.hovered ? Theme.colors.surfaceHover : "transparent"
+    }
+    // The node screen readers see: a button, enabled when it has an action.
+    Item {
+        id: node
+        anchors.fill: parent
+        enabled: button.hasAction
+        Accessible.role: Accessible.Button
+        Accessible.name: button.label
+        Accessible.onPressAction: button.press()
+    }
     Item {
         id: content
         anchors.centerIn: parent
@@ -36,11 +48,13 @@ Rectangle {
             Accessible.ignored: true
         }
     }
+    // Hover shows on a disabled button too; only a click needs the action.
     MouseArea {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        cursorShape: button.active ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: if (button.active) button.pressed()
+        cursorShape: button.hasAction ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: button.press()
     }
+    function press() { if (hasAction) action() }
 }

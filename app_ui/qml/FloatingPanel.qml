@@ -3,7 +3,10 @@ import Velmo.Ui
 
 // A centred floating panel over a dimmed window (tag manager, sidebar
 // editor; the command palette with `topAligned`). The dimmed area does not
-// close it: its content closes it with `close()`.
+// close it: its content closes it, with `KitScopes.closeFloatingPanel(item,
+// result)` from inside or `close(result)`. `open()` returns the route to wait
+// on: `open().then(result => ...)` runs once the panel has closed, with the
+// result it was closed with (null for none).
 Item {
     id: host
     property Component content: null
@@ -22,19 +25,42 @@ Item {
     readonly property alias panel: panel
     signal closed()
 
+    // The route of the opening in progress and the result it will settle with.
+    property OverlayRoute pendingRoute: null
+    property var closingResult: undefined
+
     function open() {
+        if (pendingRoute && layer.visible) return pendingRoute
+        if (pendingRoute) pendingRoute.dismiss()
+        pendingRoute = routeFactory.createObject(null)
+        closingResult = undefined
         layer.visible = true
         progress.stop()
         layer.progress = KitRules.reducedMotion ? 1 : 0
         if (!KitRules.reducedMotion) { progress.to = 1; progress.easing.type = Easing.OutCubic; progress.start() }
         Qt.callLater(() => panel.forceActiveFocus())
+        return pendingRoute
     }
-    function close() {
+    function close(result) {
         if (!layer.visible) return
+        closingResult = result
         if (KitRules.reducedMotion) { finishClose(); return }
         progress.stop(); progress.to = 0; progress.easing.type = Easing.InCubic; progress.start()
     }
-    function finishClose() { layer.visible = false; layer.progress = 0; host.closed() }
+    function finishClose() {
+        layer.visible = false
+        layer.progress = 0
+        const route = pendingRoute
+        const result = closingResult
+        pendingRoute = null
+        closingResult = undefined
+        host.closed()
+        if (!route) return
+        if (result === undefined || result === null) route.dismiss()
+        else route.complete(result)
+    }
+    Component { id: routeFactory; OverlayRoute {} }
+    Component.onDestruction: if (pendingRoute) pendingRoute.dismiss()
 
     NumberAnimation {
         id: progress
@@ -45,6 +71,8 @@ Item {
     FocusScope {
         id: layer
         property real progress: 0
+        // Found by KitScopes.closeFloatingPanel from the content.
+        readonly property Item kitFloatingPanel: host
         anchors.fill: parent
         visible: false
         z: 2000

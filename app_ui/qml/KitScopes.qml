@@ -23,6 +23,18 @@ QtObject {
         }
         return false
     }
+    // Closes the floating panel that holds `item` with `result`; false when
+    // `item` is not inside an open one.
+    function closeFloatingPanel(item, result) {
+        for (let p = item; p; p = p.parent) {
+            if (p.kitFloatingPanel !== undefined && p.kitFloatingPanel) {
+                if (!p.kitFloatingPanel.isOpen) return false
+                p.kitFloatingPanel.close(result)
+                return true
+            }
+        }
+        return false
+    }
     // Whether a view lies inside a hidden branch of a FadeIndexedStack.
     function branchVisible(item) {
         for (let p = item ? item.parent : null; p; p = p.parent) {

@@ -12,6 +12,8 @@ Item {
     property bool forward: true
     property bool useA: true
     implicitHeight: (useA ? a : b).item ? (useA ? a : b).item.implicitHeight : 0
+    // The direction of the first change counts from the step shown first.
+    Component.onCompleted: lastIndex = stepIndex
 
     onStepChanged: {
         if (stepIndex !== lastIndex) forward = lastIndex < stepIndex

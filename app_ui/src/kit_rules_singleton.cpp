@@ -245,6 +245,10 @@ bool KitRules::settingsCardStacks(qreal innerWidth, bool stacked) const {
   return kit::settingsCardStacks(innerWidth, stacked);
 }
 
+qreal KitRules::centredColumnExtra(qreal width, qreal paddingLeft, qreal paddingRight, qreal maxWidth) const {
+  return kit::centredColumnExtra(width, paddingLeft, paddingRight, maxWidth);
+}
+
 QString KitRules::logoImage(qreal size) const { return QString::fromLatin1(kit::logoImageFor(size).data()); }
 
 QVariantMap KitRules::dayStripRange(int dayCount, int today, qreal width, bool backward) const {

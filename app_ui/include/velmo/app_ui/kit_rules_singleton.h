@@ -86,6 +86,7 @@ class KitRules : public QObject {
   Q_INVOKABLE QVariantMap pageInsets(qreal windowWidth) const;
   Q_INVOKABLE qreal pageGutter(qreal pageWidth, qreal windowWidth) const;
   Q_INVOKABLE bool settingsCardStacks(qreal innerWidth, bool stacked) const;
+  Q_INVOKABLE qreal centredColumnExtra(qreal width, qreal paddingLeft, qreal paddingRight, qreal maxWidth) const;
   Q_INVOKABLE QString logoImage(qreal size) const;
   // {first, count}; today -1 for none.
   Q_INVOKABLE QVariantMap dayStripRange(int dayCount, int today, qreal width, bool backward) const;
