@@ -25,6 +25,7 @@ class FakeSyncService {
   };
 
   FakeSyncService() {
+    server_.set_tcp_nodelay(true);  // lines go out as written, not after the client's delayed acknowledgement
     port_ = server_.bind_to_any_port("127.0.0.1");
     server_.Post("/sync/stream", [this](const httplib::Request& in, httplib::Response& out) { stream(in, out); });
     server_.Get("/write-checkpoint2.json", [this](const httplib::Request&, httplib::Response& out) {
