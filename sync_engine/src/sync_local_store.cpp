@@ -58,12 +58,12 @@ Observable<SyncClientStatus> PowerSyncLocalStore::statusesFromNow() const {
   });
 }
 
-Observable<SyncStatus> PowerSyncLocalStore::syncStatusStream() const {
+Observable<SyncStatus> PowerSyncLocalStore::syncStatusStream() {
   return statusesFromNow().map([](const SyncClientStatus& status) { return syncStatusFromPowerSync(status.facts()); });
 }
 
-Observable<SyncDiagnostics> PowerSyncLocalStore::diagnosticsStream() const {
-  auto* self = const_cast<PowerSyncLocalStore*>(this);
+Observable<SyncDiagnostics> PowerSyncLocalStore::diagnosticsStream() {
+  auto* self = this;
   return readInOrder<SyncClientStatus, SyncDiagnostics>(
       statusesFromNow(),
       [self](const SyncClientStatus& status, std::function<void(std::optional<SyncDiagnostics>)> deliver) {

@@ -54,6 +54,10 @@ class SyncEngine {
 class OperationChain {
  public:
   using Operation = std::function<void(std::function<void()> finished)>;
+  OperationChain() = default;
+  ~OperationChain() { *alive_ = false; }
+  OperationChain(const OperationChain&) = delete;
+  OperationChain& operator=(const OperationChain&) = delete;
   void run(Operation operation);
 
  private:
@@ -68,6 +72,9 @@ class OperationChain {
 class PowerSyncSyncEngine final : public SyncEngine {
  public:
   PowerSyncSyncEngine(std::shared_ptr<SyncLocalStore> store, std::optional<SyncConnection> connection);
+  ~PowerSyncSyncEngine() override { *alive_ = false; }
+  PowerSyncSyncEngine(const PowerSyncSyncEngine&) = delete;
+  PowerSyncSyncEngine& operator=(const PowerSyncSyncEngine&) = delete;
 
   void connect(Callback<Outcome<void>> done) override;
   void retry(Callback<Outcome<void>> done) override;

@@ -35,8 +35,8 @@ class SyncLocalStore {
   // How many changes wait in the upload queue.
   virtual void pendingUploadCount(Callback<Outcome<std::int64_t>> done) = 0;
   // The current status at subscription, then each change.
-  virtual Observable<SyncStatus> syncStatusStream() const = 0;
-  virtual Observable<SyncDiagnostics> diagnosticsStream() const = 0;
+  virtual Observable<SyncStatus> syncStatusStream() = 0;
+  virtual Observable<SyncDiagnostics> diagnosticsStream() = 0;
 };
 
 // The local store over the replication extension: the sync client loop, the
@@ -57,14 +57,17 @@ class PowerSyncLocalStore final : public SyncLocalStore {
   };
 
   explicit PowerSyncLocalStore(Options options);
+  ~PowerSyncLocalStore() override { *alive_ = false; }
+  PowerSyncLocalStore(const PowerSyncLocalStore&) = delete;
+  PowerSyncLocalStore& operator=(const PowerSyncLocalStore&) = delete;
 
   void connect(const SyncConnection& connection, std::function<void(UploadOutcome)> onOutcome) override;
   void disconnect(Callback<Outcome<void>> done) override;
   void disconnectAndClear(Callback<Outcome<void>> done) override;
   bool isConnected() const override { return client_.status().connected(); }
   void pendingUploadCount(Callback<Outcome<std::int64_t>> done) override;
-  Observable<SyncStatus> syncStatusStream() const override;
-  Observable<SyncDiagnostics> diagnosticsStream() const override;
+  Observable<SyncStatus> syncStatusStream() override;
+  Observable<SyncDiagnostics> diagnosticsStream() override;
 
  private:
   // Every listener gets the client's current status first, then each change.
