@@ -196,6 +196,19 @@ TEST_F(SyncEngineTest, RefusedBatchesRaiseTheRefusedChangeFlagOnce) {
   EXPECT_FALSE(flags.back());
 }
 
+TEST_F(SyncEngineTest, ConnectWhileConnectedDoesNothingAndRetryConnectsAgain) {
+  const std::string keepAlive = json{{"token_expires_in", 3600}}.dump();
+  service.script({{keepAlive}, true});
+  service.script({{keepAlive}, true});
+  ASSERT_TRUE(run([&](auto done) { engine->connect(done); }));
+  ASSERT_TRUE(loop.runUntil([&] { return service.tokens().size() == 1 && store->isConnected(); }));
+  ASSERT_TRUE(run([&](auto done) { engine->connect(done); }));
+  drain();
+  EXPECT_EQ(service.tokens().size(), 1u);
+  ASSERT_TRUE(run([&](auto done) { engine->retry(done); }));
+  EXPECT_TRUE(loop.runUntil([&] { return service.tokens().size() == 2; }));
+}
+
 TEST_F(SyncEngineTest, WithoutAConnectionTheEngineIsUnavailable) {
   engine = makeEngine(std::nullopt);
   ASSERT_TRUE(run([&](auto done) { engine->connect(done); }));
