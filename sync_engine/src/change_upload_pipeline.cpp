@@ -161,8 +161,12 @@ void ChangeUploadPipeline::failed(std::exception_ptr error, Callback<Outcome<boo
 
 RefusedChange::RefusedChange(const Observable<UploadOutcome>& outcomes)
     : subscription_(outcomes.subscribe([this](const UploadOutcome& outcome) {
-        if (outcome == UploadOutcome::applied) refused_ = false;
-        if (outcome == UploadOutcome::refused) refused_ = true;
+        if (outcome == UploadOutcome::applied) set(false);
+        if (outcome == UploadOutcome::refused) set(true);
       })) {}
+
+void RefusedChange::set(bool refused) {
+  if (std::exchange(refused_, refused) != refused) changes_.emit(refused);
+}
 
 }  // namespace velmo

@@ -46,10 +46,40 @@ std::vector<SyncInstruction> SyncControl::tokenRefreshed() { return control("ref
 std::vector<SyncInstruction> SyncControl::uploadCompleted() { return control("completed_upload", std::nullopt); }
 std::vector<SyncInstruction> SyncControl::stop() { return control("stop", std::nullopt); }
 
-void SyncControl::awaitWriteCheckpoint(const std::string& writeCheckpoint) {
-  database_.transaction([&] {
-    if (!database_.select("SELECT 1 FROM ps_crud LIMIT 1").empty()) return;
+namespace {
+
+// The extension's "no write checkpoint requested yet" value: set when uploads
+// emptied the queue.
+constexpr std::string_view kNoCheckpointRequest = "9223372036854775807";
+constexpr std::string_view kQueueSequence = "SELECT seq FROM main.sqlite_sequence WHERE name = 'ps_crud'";
+
+}  // namespace
+
+nlohmann::json SyncControl::offlineStatus() {
+  const auto rows = database_.select("SELECT powersync_offline_sync_status()");
+  const std::string* text = rows.at(0)[0].text();
+  return text ? nlohmann::json::parse(*text) : nlohmann::json::object();
+}
+
+std::string SyncControl::clientId() { return database_.select("SELECT powersync_client_id() AS id").at(0).text("id"); }
+
+std::optional<std::int64_t> SyncControl::writeCheckpointNeeded() {
+  return database_.transaction([&]() -> std::optional<std::int64_t> {
+    const auto target = database_.select("SELECT CAST(powersync_control('target_checkpoint_request_id', NULL) AS TEXT)");
+    const std::string* text = target.at(0)[0].text();
+    if (!text || *text != kNoCheckpointRequest) return std::nullopt;
+    const auto sequence = database_.select(kQueueSequence);
+    if (sequence.empty()) return std::nullopt;
+    return sequence[0][0].integer();
+  });
+}
+
+bool SyncControl::awaitWriteCheckpoint(const std::string& writeCheckpoint, std::int64_t sequence) {
+  return database_.transaction([&] {
+    if (!database_.select("SELECT 1 FROM ps_crud LIMIT 1").empty()) return false;
+    if (database_.select(kQueueSequence).at(0)[0].integer() != sequence) return false;
     database_.select("SELECT powersync_control('target_checkpoint_request_id', ?)", {writeCheckpoint});
+    return true;
   });
 }
 

@@ -2,8 +2,30 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "velmo/backend/backend_errors.h"
+#include "velmo/sync_engine/sync_errors.h"
+
 namespace velmo {
 namespace {
+
+// Enough of an error reply to hold the service's error code.
+constexpr std::size_t kErrorBodyLimit = 4096;
+
+std::exception_ptr transferFailure(CURLcode code) {
+  using Kind = HttpClientError::Kind;
+  const std::string message = std::string("Sync stream failed: ") + curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return std::make_exception_ptr(HttpClientError(Kind::timeout, message));
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR: return std::make_exception_ptr(HttpClientError(Kind::connection, message));
+    case CURLE_ABORTED_BY_CALLBACK: return std::make_exception_ptr(HttpClientError(Kind::aborted, message));
+    default: return std::make_exception_ptr(HttpClientError(Kind::io, message));
+  }
+}
 
 struct CurlHeaders {
   curl_slist* list = nullptr;
@@ -27,7 +49,7 @@ void SyncStream::run() {
   CURL* easy = curl_easy_init();
   End end;
   if (!easy) {
-    end.error = "Could not start the sync stream.";
+    end.failure = transferFailure(CURLE_FAILED_INIT);
     onEnd_(std::move(end));
     return;
   }
@@ -41,18 +63,31 @@ void SyncStream::run() {
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.c_str());
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request_.body.size()));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  // An error status carries no sync lines: its body is never read as lines.
-  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request_.connectTimeout.count()));
   // A stream that delivers less than one byte a second for the idle limit has stalled.
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request_.idleLimit.count()));
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(
+      easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* self) -> size_t {
+        const std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+          const auto space = line.find(' ');
+          if (space != std::string_view::npos) static_cast<SyncStream*>(self)->status_ = std::atol(line.data() + space + 1);
+        }
+        return size * count;
+      });
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(
       easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* self) -> size_t {
         auto& stream = *static_cast<SyncStream*>(self);
         if (stream.cancelled_) return 0;
+        // An error status carries no sync lines: its body is kept for the failure.
+        if (stream.status_ >= 400) {
+          stream.errorBody_.append(data, std::min(size * count, kErrorBodyLimit - stream.errorBody_.size()));
+          return size * count;
+        }
         stream.pending_.append(data, size * count);
         std::size_t start = 0;
         for (std::size_t newline; (newline = stream.pending_.find('\n', start)) != std::string::npos;
@@ -74,7 +109,11 @@ void SyncStream::run() {
   const CURLcode code = curl_easy_perform(easy);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &end.status);
   end.cancelled = cancelled_;
-  if (code != CURLE_OK) end.error = curl_easy_strerror(code);
+  if (code != CURLE_OK) {
+    end.failure = transferFailure(code);
+  } else if (end.status >= 400) {
+    end.failure = std::make_exception_ptr(SyncServiceHttpError(static_cast<int>(end.status), errorBody_));
+  }
   curl_easy_cleanup(easy);
   onEnd_(std::move(end));
 }

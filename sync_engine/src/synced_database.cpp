@@ -47,30 +47,15 @@ std::string buildPowerSyncSchema() {
   return schema.dump();
 }
 
-SyncedDatabase openSyncedDatabase(const std::filesystem::path& directory) {
-  SyncedDatabase database{directory / syncedDatabaseFileName, nullptr};
-  database.executor = openSyncedDatabaseConnection(database.path.string());
-  SqliteConnection& connection = *database.executor;
-  connection.execute("BEGIN IMMEDIATE");
-  try {
-    connection.execute("SELECT powersync_init()");
-    connection.execute("SELECT powersync_replace_schema(?)", {buildPowerSyncSchema()});
-    connection.execute("COMMIT");
-  } catch (...) {
-    connection.execute("ROLLBACK");
-    throw;
-  }
-  return database;
-}
-
-std::unique_ptr<LocalDatabase> openSyncedLocalDatabase(const std::string& path, UtcClock clock) {
+std::unique_ptr<LocalDatabase> openSyncedDatabase(const std::string& path, UtcClock clock) {
   auto database = std::make_unique<LocalDatabase>(openSyncedDatabaseConnection(path), std::move(clock),
                                                   installReplicationAndCapture);
   database->open();  // a new or upgraded file gets them with its schema
-  // The replication client brings its own tables up to date at every start;
-  // a current file that lacks the capture gets it.
+  // The replication client brings its own tables up to date at every start
+  // and learns the raw tables; a current file that lacks the capture gets it.
   database->transaction([&] {
     database->select("SELECT powersync_init()");
+    database->select("SELECT powersync_replace_schema(?)", {buildPowerSyncSchema()});
     if (!captureInstalled(*database)) installPowerSyncRawTableTriggers(*database);
   });
   return database;

@@ -137,7 +137,7 @@ TEST(RawTableTriggersUpgradeTest, UpgradedFileGetsTheCaptureOfEveryReplicatedTab
 
 // Whatever state the program finds a file in, it leaves it with the upload
 // queue and every capture trigger, so local writes are queued for upload.
-TEST(SyncedLocalDatabaseTest, EveryFileTheProgramOpensCapturesLocalWrites) {
+TEST(OpenSyncedDatabaseFileTest, EveryFileTheProgramOpensCapturesLocalWrites) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("velmo-synced-test-" + std::to_string(::getpid()) + ".db");
   const auto removeFile = [&] {
@@ -149,14 +149,14 @@ TEST(SyncedLocalDatabaseTest, EveryFileTheProgramOpensCapturesLocalWrites) {
        [&] { LocalDatabase(openSyncedDatabaseConnection(path.string()), fixedInstant).open(); }},
       {"current file whose triggers were lost",
        [&] {
-         openSyncedLocalDatabase(path.string(), fixedInstant)->execute("DROP TRIGGER tasks_update");
+         openSyncedDatabase(path.string(), fixedInstant)->execute("DROP TRIGGER tasks_update");
        }},
   };
   for (const auto& [what, write] : files) {
     SCOPED_TRACE(what);
     removeFile();
     write();
-    auto db = openSyncedLocalDatabase(path.string(), fixedInstant);
+    auto db = openSyncedDatabase(path.string(), fixedInstant);
     EXPECT_EQ(triggerNames(*db).size(), 51u);
     db->execute(
         "INSERT INTO tasks (id, access_scope_id, user_id, title, status, home_type, when_kind, when_slot, sort_key, "

@@ -7,6 +7,7 @@
 #include "fake_sync_service.h"
 #include "sync_lines.h"
 #include "synced_test_database.h"
+#include "velmo/backend/http_client.h"
 #include "velmo/sync_engine/client_change.h"
 #include "velmo/testing/work_loop.h"
 
@@ -15,8 +16,26 @@ namespace {
 
 using nlohmann::json;
 
+// Numbered tokens, renewed after each invalidation; no uploads.
+class TokenConnector final : public SyncClientConnector {
+ public:
+  explicit TokenConnector(std::string endpoint) : endpoint_(std::move(endpoint)) {}
+  void fetchCredentials(Callback<Outcome<std::optional<SyncCredentials>>> done) override {
+    if (std::exchange(invalidated_, false)) ++token_;
+    done(SyncCredentials{endpoint_, "token-" + std::to_string(token_), "u"});
+  }
+  void invalidateCredentials() override { invalidated_ = true; }
+  void uploadData(Callback<Outcome<bool>> done) override { done(false); }
+
+ private:
+  std::string endpoint_;
+  int token_ = 1;
+  bool invalidated_ = false;
+};
+
 class SyncClientTest : public ::testing::Test {
  protected:
+  void connect() { client.connect(std::make_shared<TokenConnector>(service.url())); }
   void TearDown() override {
     bool stopped = false;
     client.disconnect([&] { stopped = true; });
@@ -35,18 +54,7 @@ class SyncClientTest : public ::testing::Test {
   std::unique_ptr<LocalDatabase> db =
       testing::openSyncedTestDatabase([] { return Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}}; });
   testing::SyncBucketFixture bucket{"user_tasks"};
-  int tokenNumber = 1;
-  std::vector<bool> credentialRequests;  // whether each asked to invalidate
-  int firstLines = 0;
-  SyncClient client{{*db, loop, loop,
-                     [this](bool invalidate, auto done) {
-                       credentialRequests.push_back(invalidate);
-                       if (invalidate) ++tokenNumber;
-                       done(SyncCredentials{service.url(), "token-" + std::to_string(tokenNumber)});
-                     },
-                     [this] { ++firstLines; },
-                     {},
-                     std::chrono::milliseconds(5000)}};
+  SyncClient client{{*db, loop, loop, makeCurlHttpClient(loop), {}, std::chrono::milliseconds(5000)}};
 };
 
 TEST_F(SyncClientTest, AFirstSyncOfAFewHundredRowsThenAnIncrementalCheckpoint) {
@@ -54,17 +62,22 @@ TEST_F(SyncClientTest, AFirstSyncOfAFewHundredRowsThenAnIncrementalCheckpoint) {
   const auto more = taskLines(300, 310);
   lines.insert(lines.end(), more.begin(), more.end());
   service.script({lines, true});
-  client.connect();
+  connect();
   ASSERT_TRUE(runUntilTasks(310));
-  EXPECT_EQ(firstLines, 1);
-  EXPECT_TRUE(loop.runUntil([&] { return client.status().value("connected", false); }));
+  EXPECT_TRUE(loop.runUntil([&] { return client.status().connected() && client.status().facts().hasSynced == true; }));
+  const auto facts = client.status().facts();
+  EXPECT_EQ(facts.hasSynced, true);
+  ASSERT_TRUE(facts.lastSyncedAt);
+  // Read as an instant of this century.
+  EXPECT_GT(*facts.lastSyncedAt, Instant{std::chrono::sys_days{std::chrono::year{2020} / 1 / 1}});
+  EXPECT_LT(*facts.lastSyncedAt, Instant{std::chrono::sys_days{std::chrono::year{2100} / 1 / 1}});
   EXPECT_EQ(service.tokens(), std::vector<std::string>{"Token token-1"});
 }
 
 TEST_F(SyncClientTest, ADroppedConnectionIsRetriedAfterTheDelay) {
   service.script({taskLines(0, 5), false});
   service.script({taskLines(5, 8), true});
-  client.connect();
+  connect();
   ASSERT_TRUE(runUntilTasks(5));
   // The retry waits for its delay on the scheduler's clock.
   EXPECT_EQ(service.tokens().size(), 1u);
@@ -80,8 +93,12 @@ TEST_F(SyncClientTest, ADroppedConnectionIsRetriedAfterTheDelay) {
 TEST_F(SyncClientTest, AnExpiredTokenIsRefreshedAndTheStreamReopened) {
   service.script({{json{{"token_expires_in", 0}}.dump()}, true});
   service.script({taskLines(0, 3), true});
-  client.connect();
-  ASSERT_TRUE(runUntilTasks(3));
+  connect();
+  // The stream closes and opens again after the retry delay, with a new token.
+  ASSERT_TRUE(loop.runUntil([&] {
+    if (service.tokens().size() < 2) loop.advanceBy(std::chrono::milliseconds(5000));
+    return taskCount() == 3;
+  }));
   EXPECT_EQ(service.tokens(), (std::vector<std::string>{"Token token-1", "Token token-2"}));
 }
 

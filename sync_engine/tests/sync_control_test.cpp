@@ -119,7 +119,10 @@ TEST_F(SyncDownloadTest, ALocalChangeHoldsBackTheCheckpointUntilItIsUploaded) {
   // Uploaded, then confirmed by the server's next checkpoint.
   PowerSyncClientChangeSource source(*db);
   source.complete(*source.nextTransaction());
-  control.awaitWriteCheckpoint("7");
+  const auto sequence = control.writeCheckpointNeeded();
+  ASSERT_TRUE(sequence);
+  ASSERT_TRUE(control.awaitWriteCheckpoint("7", *sequence));
+  EXPECT_FALSE(control.writeCheckpointNeeded()) << "asked for once";
   control.uploadCompleted();
   bucket.put("tasks", testing::taskRow("t1", "Local title"));
   feed(bucket.checkpointLines("7"));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "velmo/sync_engine/sync_errors.h"
 #include "velmo/testing/fake_backend.h"
 
 namespace velmo {
@@ -73,21 +74,22 @@ TEST_F(SyncStreamTest, HandsOverEveryLineAsItArrives) {
   const auto end = received.waitForEnd();
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 200);
-  EXPECT_TRUE(end->error.empty()) << end->error;
+  EXPECT_FALSE(end->failure);
   EXPECT_EQ(received.lines(), (std::vector<std::string>{R"({"token_expires_in":60})", R"({"checkpoint_complete":{}})"}));
   const auto sent = server.requestsTo("/sync/stream").at(0);
   EXPECT_EQ(sent.header("Authorization"), "Token token-1");
   EXPECT_EQ(sent.body, R"({"buckets":[]})");
 }
 
-TEST_F(SyncStreamTest, AnErrorStatusGivesNoLines) {
+TEST_F(SyncStreamTest, AnErrorStatusGivesNoLinesAndAFailureNamingTheServiceCode) {
   server.reply("POST", "/sync/stream", 401, nlohmann::json{{"error", {{"code", "PSYNC_S2101"}}}});
   auto stream = open();
   const auto end = received.waitForEnd();
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 401);
-  EXPECT_FALSE(end->error.empty());
   EXPECT_TRUE(received.lines().empty());
+  ASSERT_TRUE(end->failure);
+  EXPECT_EQ(syncErrorFrom(end->failure), (SyncError{SyncErrorKind::authentication, "PSYNC_S2101"}));
 }
 
 TEST_F(SyncStreamTest, CancellingAStalledStreamEndsItAtOnce) {

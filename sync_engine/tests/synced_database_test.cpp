@@ -36,20 +36,17 @@ void insertAnyRow(LocalDatabase& db, const TableInfo& table) {
 class OpenSyncedDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    synced = openSyncedDatabase(directory.path());
-    db = std::make_unique<LocalDatabase>(synced.executor, fixedInstant, installPowerSyncRawTableTriggers);
-    db->open();
+    db = openSyncedDatabase(path.string(), fixedInstant);
     db->execute("PRAGMA ignore_check_constraints = ON");
   }
 
   testing::TempDirectory directory;
-  SyncedDatabase synced;
+  std::filesystem::path path = directory.path() / syncedDatabaseFileName;
   std::unique_ptr<LocalDatabase> db;
 };
 
-TEST_F(OpenSyncedDatabaseTest, OpensTheNamedFileWithTheUploadQueueAndCapture) {
-  EXPECT_EQ(synced.path, directory.path() / "velmo_sync.db");
-  EXPECT_TRUE(std::filesystem::exists(synced.path));
+TEST_F(OpenSyncedDatabaseTest, OpensTheFileWithTheUploadQueueAndCapture) {
+  EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(rowCount(*db, "ps_crud"), 0);
   EXPECT_EQ(db->select("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")[0][0].integer(), 51);
 }
@@ -65,7 +62,7 @@ TEST_F(OpenSyncedDatabaseTest, DeviceOnlyTablesQueueNothing) {
 
 TEST_F(OpenSyncedDatabaseTest, ClearingTheSyncedDataEmptiesEveryReplicatedTable) {
   for (const TableInfo* table : db->allTables()) insertAnyRow(*db, *table);
-  db->transaction([&] { db->execute("SELECT powersync_clear(0)"); });
+  db->transaction([&] { db->execute("SELECT powersync_clear(1)"); });
   for (const TableInfo* table : db->allTables()) {
     const bool replicated = std::ranges::find(replicatedTableNames, table->sqlName()) != replicatedTableNames.end();
     EXPECT_EQ(rowCount(*db, table->sqlName()), replicated ? 0 : 1) << table->sqlName();
@@ -76,10 +73,12 @@ TEST_F(OpenSyncedDatabaseTest, ClearingTheSyncedDataEmptiesEveryReplicatedTable)
 TEST_F(OpenSyncedDatabaseTest, ReopeningTheFileKeepsItsRows) {
   insertAnyRow(*db, db->tasks());
   db.reset();
-  synced = openSyncedDatabase(directory.path());
-  LocalDatabase reopened(synced.executor, fixedInstant, installPowerSyncRawTableTriggers);
-  EXPECT_EQ(rowCount(reopened, "tasks"), 1);
-  EXPECT_EQ(rowCount(reopened, "ps_crud"), 1);
+  auto reopened = openSyncedDatabase(path.string(), fixedInstant);
+  EXPECT_EQ(rowCount(*reopened, "tasks"), 1);
+  EXPECT_EQ(rowCount(*reopened, "ps_crud"), 1);
+  // The reopened file still knows its raw tables: clearing empties them.
+  reopened->transaction([&] { reopened->execute("SELECT powersync_clear(1)"); });
+  EXPECT_EQ(rowCount(*reopened, "tasks"), 0);
 }
 
 TEST(PowerSyncSchemaTest, DeclaresOneRawTableForEachReplicatedTableInOrder) {

@@ -8,17 +8,9 @@
 
 namespace velmo::testing {
 
-// A private in-memory database under the replication extension, with the
-// local schema and its capture triggers.
+// A private in-memory synced database, opened as the program opens its file.
 inline std::unique_ptr<LocalDatabase> openSyncedTestDatabase(UtcClock clock) {
-  auto connection = openSyncedDatabaseConnection(":memory:");
-  connection->execute("BEGIN");
-  connection->execute("SELECT powersync_init()");
-  connection->execute("SELECT powersync_replace_schema(?)", {buildPowerSyncSchema()});
-  connection->execute("COMMIT");
-  auto db = std::make_unique<LocalDatabase>(connection, std::move(clock), installPowerSyncRawTableTriggers);
-  db->open();
-  return db;
+  return openSyncedDatabase(":memory:", std::move(clock));
 }
 
 // A task row of the scope "u", as a repository would write it.

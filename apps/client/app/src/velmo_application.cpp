@@ -97,7 +97,7 @@ void VelmoApplication::openDatabase(const Options& options) {
   if (options.databasePath) {
     path = *options.databasePath;
   } else {
-    path = userDataDirectory() / "velmo_sync.db";
+    path = userDataDirectory() / syncedDatabaseFileName;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
@@ -105,7 +105,7 @@ void VelmoApplication::openDatabase(const Options& options) {
                                ". Check that you may write there, or give the database file with --db PATH.");
     }
   }
-  database_ = openSyncedLocalDatabase(path.string(), systemUtcClock());
+  database_ = openSyncedDatabase(path.string(), systemUtcClock());
   if (!options.printDatabaseSummary) return;
   const auto version = database_->select("PRAGMA user_version").at(0)[0].integer().value_or(0);
   std::cout << "Database: " << path.string() << "\n"

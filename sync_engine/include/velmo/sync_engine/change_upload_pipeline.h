@@ -106,11 +106,15 @@ class RefusedChange {
  public:
   explicit RefusedChange(const Observable<UploadOutcome>& outcomes);
   bool value() const { return refused_; }
+  // Each new value of the flag.
+  Observable<bool> changes() const { return changes_.observable(); }
   // The account's local data was cleared: nothing refused is left to show.
-  void cleared() { refused_ = false; }
+  void cleared() { set(false); }
 
  private:
+  void set(bool refused);
   bool refused_ = false;
+  Subject<bool> changes_;
   Subscription subscription_;
 };
 

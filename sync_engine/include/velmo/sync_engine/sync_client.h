@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,41 +10,71 @@
 
 #include <nlohmann/json.hpp>
 
+#include "velmo/backend/outcome.h"
 #include "velmo/base/observable.h"
 #include "velmo/base/scheduler.h"
 #include "velmo/sync_engine/sync_control.h"
+#include "velmo/sync_engine/sync_status.h"
 #include "velmo/sync_engine/sync_stream.h"
 
 namespace velmo {
 
+class HttpClient;
 class LocalDatabase;
 
 // Where and as whom to sync.
 struct SyncCredentials {
   std::string endpoint;  // the sync service's address
   std::string token;
+  std::string userId;
+};
+
+// What the client asks of the application while connected; every answer
+// comes on the application thread.
+class SyncClientConnector {
+ public:
+  virtual ~SyncClientConnector() = default;
+  // None: no session, stay offline.
+  virtual void fetchCredentials(Callback<Outcome<std::optional<SyncCredentials>>> done) = 0;
+  // The service refused the last token: the next fetch renews the session.
+  virtual void invalidateCredentials() = 0;
+  // Uploads the oldest queued transaction; false when the queue was empty.
+  virtual void uploadData(Callback<Outcome<bool>> done) = 0;
+};
+
+// The client's state: the extension's own status and what the client adds.
+struct SyncClientStatus {
+  nlohmann::json core = nlohmann::json::object();  // connected, connecting, downloading, priority_status
+  bool uploading = false;
+  std::exception_ptr uploadError;    // the last upload round's, until one succeeds
+  std::exception_ptr downloadError;  // the last iteration's, until a sync completes
+
+  bool connected() const { return core.value("connected", false); }
+  // The facts the status and diagnostics are made of.
+  SyncClientFacts facts() const;
+  bool operator==(const SyncClientStatus&) const = default;
 };
 
 // The client loop around the replication extension: it starts an iteration,
 // opens the sync stream the extension asks for with fresh credentials, feeds
 // every line to the extension on the storage scheduler and carries out what
 // the extension answers (status, credentials, closing); when the stream ends
-// it tries again after the retry delay until disconnected.
+// it tries again after the retry delay until disconnected. While connected it
+// also drains the upload queue through the connector whenever a local write
+// queues a change, then asks the service for a write checkpoint so that the
+// next checkpoint is applied once it holds the uploads.
 //
 // Calls belong to the application thread; database work is posted to the
-// storage scheduler and the network runs on the stream's worker thread.
+// storage scheduler and the network runs on worker threads (the stream's own,
+// the HTTP client's).
 class SyncClient {
  public:
   struct Options {
     std::reference_wrapper<LocalDatabase> database;
     std::reference_wrapper<Scheduler> storage;
     std::reference_wrapper<Scheduler> application;
-    // Asks for credentials; `invalidate` when the service refused the last
-    // token. None answers: no session, stay offline.
-    std::function<void(bool invalidate, std::function<void(std::optional<SyncCredentials>)>)> fetchCredentials;
-    // Called once the first line of an iteration arrived, so changes made
-    // offline go up.
-    std::function<void()> onFirstLine;
+    // Write checkpoints are asked for through it.
+    std::shared_ptr<HttpClient> http;
     std::function<void(const std::string& severity, const std::string& line)> log;
     std::chrono::milliseconds retryDelay{5000};
   };
@@ -53,40 +84,63 @@ class SyncClient {
   SyncClient(const SyncClient&) = delete;
   SyncClient& operator=(const SyncClient&) = delete;
 
-  void connect();
+  // Starts syncing with the connector; when already started, starts again
+  // at once with the new one.
+  void connect(std::shared_ptr<SyncClientConnector> connector);
   // Cancels the stream and stops the iteration; `done` once stopped.
   void disconnect(std::function<void()> done = {});
-  bool isConnected() const { return wanted_; }
+  // Disconnects, then empties every synced table and the upload queue.
+  void disconnectAndClear(std::function<void(Outcome<void>)> done);
+  // Whether connect was called and disconnect not since.
+  bool isStarted() const { return connector_ != nullptr; }
 
-  // After an upload: lets the extension know, on the storage scheduler.
-  void uploadCompleted();
-
-  // The extension's status as it reported it last (connected, connecting,
-  // downloading, priority_status).
-  const nlohmann::json& status() const { return status_; }
-  Observable<nlohmann::json> statuses() const { return statuses_.observable(); }
+  const SyncClientStatus& status() const { return status_; }
+  // Every change of the status.
+  Observable<SyncClientStatus> statuses() const { return statuses_.observable(); }
 
  private:
   void startIteration();
+  void stopIteration(std::function<void()> done);
   void handle(const std::vector<SyncInstruction>& instructions, std::uint64_t iteration);
   // Runs a command on the storage scheduler and handles its answer back here.
   void command(std::function<std::vector<SyncInstruction>(SyncControl&)> run, std::uint64_t iteration,
                std::function<void()> then = {});
   void report(const std::vector<SyncInstruction>& instructions);
   void establish(nlohmann::json request, std::uint64_t iteration);
+  void streamEnded(std::uint64_t iteration, SyncStream::End end);
   void restart(std::uint64_t iteration, std::chrono::milliseconds delay);
   void stopStream();
+  void refreshCredentials(std::uint64_t iteration);
+
+  // The upload loop.
+  void watchUploadQueue();
+  void triggerUpload();
+  void uploadStep(std::uint64_t round);
+  void uploadsDrained(std::uint64_t round);
+  void requestWriteCheckpoint(std::uint64_t round, std::int64_t sequence);
+  void uploadRoundEnded(std::uint64_t round, std::exception_ptr error);
+
+  void update(const std::function<void(SyncClientStatus&)>& change);
+  template <class Work>
+  void onStorage(Work work);
 
   Options options_;
   SyncControl control_;
-  bool wanted_ = false;
+  std::shared_ptr<SyncClientConnector> connector_;
   std::uint64_t iteration_ = 0;  // stale callbacks of an older stream are ignored
+  bool streaming_ = false;       // an iteration's stream is open: uploads can be announced
   bool sawLine_ = false;
   std::unique_ptr<SyncStream> stream_;
-  nlohmann::json status_ = nlohmann::json::object();
-  Subject<nlohmann::json> statuses_;
+  SyncClientStatus status_;
+  Subject<SyncClientStatus> statuses_;
   std::optional<Scheduler::TimerId> retryTimer_;
-  bool invalidate_ = false;  // the service refused the last token
+
+  std::uint64_t uploadRound_ = 0;  // a round of a former connection is ignored
+  bool uploadRunning_ = false;
+  bool uploadAgain_ = false;       // a change was queued during the round
+  std::optional<Scheduler::TimerId> uploadRetryTimer_;
+  std::shared_ptr<Subscription> queueWatch_ = std::make_shared<Subscription>();  // storage thread only
+
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 

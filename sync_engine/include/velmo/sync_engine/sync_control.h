@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,11 +62,21 @@ class SyncControl {
   std::vector<SyncInstruction> uploadCompleted();
   std::vector<SyncInstruction> stop();
 
-  // After an upload: checkpoints are applied again once the service's
-  // checkpoint carries this write checkpoint (or a later one), so rows never
-  // flicker back to their state before the upload. Applies only when nothing
-  // was written to the upload queue since the upload.
-  void awaitWriteCheckpoint(const std::string& writeCheckpoint);
+  // The extension's status while no iteration runs (what it last synced).
+  nlohmann::json offlineStatus();
+  // The id the sync service knows this client by.
+  std::string clientId();
+
+  // After uploads: checkpoints are applied again only once the service's
+  // checkpoint carries a write checkpoint taken after them, so rows never
+  // flicker back to their state before the upload. When one is needed (the
+  // queue was emptied by uploads), gives the upload queue's sequence to pass
+  // to awaitWriteCheckpoint.
+  std::optional<std::int64_t> writeCheckpointNeeded();
+  // Waits for the write checkpoint, unless something was queued since the
+  // sequence was read (a newer write checkpoint will be needed). True when
+  // it was set.
+  bool awaitWriteCheckpoint(const std::string& writeCheckpoint, std::int64_t sequence);
 
  private:
   std::vector<SyncInstruction> control(std::string_view command, const std::optional<std::string>& payload);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,11 +24,12 @@ class SyncStream {
     std::chrono::seconds connectTimeout{20};
     std::chrono::seconds idleLimit{60};  // the service sends keep-alive lines well within this
   };
-  // How the stream ended: the HTTP status (0 when none arrived), and an error
-  // text when the transfer failed or was cancelled.
+  // How the stream ended: the HTTP status (0 when none arrived) and, when
+  // it failed, why: a SyncServiceHttpError for an error status (with the
+  // start of its body), an HttpClientError when the transfer broke.
   struct End {
     long status = 0;
-    std::string error;
+    std::exception_ptr failure;
     bool cancelled = false;
   };
 
@@ -47,6 +49,8 @@ class SyncStream {
   std::function<void(End)> onEnd_;
   std::atomic<bool> cancelled_ = false;
   std::string pending_;  // the part of a line not yet ended by "\n"
+  long status_ = 0;     // of the reply, once its headers arrived
+  std::string errorBody_;
   std::thread worker_;
 };
 

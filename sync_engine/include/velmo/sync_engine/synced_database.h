@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "velmo/base/utc_clock.h"
 #include "velmo/local_db/local_database.h"
@@ -25,22 +26,17 @@ inline constexpr std::string_view syncedDatabaseFileName = "velmo_sync.db";
 // own kind, and one raw table for each replicated table of the local schema.
 std::string buildPowerSyncSchema();
 
-// The one database file of the run, opened under the replication extension.
-// The local database runs its statements on `executor`.
-struct SyncedDatabase {
-  std::filesystem::path path;
-  std::shared_ptr<SqliteConnection> executor;
-};
-
-// Opens "velmo_sync.db" in the directory, lets the extension create or update
-// its own bookkeeping tables and installs the schema. Throws when the file
-// cannot be opened or initialised.
-SyncedDatabase openSyncedDatabase(const std::filesystem::path& directory);
-
-// Opens the synced database file for the program: the schema created or
-// upgraded, and the replication client's own tables (the upload queue ps_crud
-// among them) and the capture triggers present, so that no local write can
-// escape upload. A current file that lacks them gets them at open.
-std::unique_ptr<LocalDatabase> openSyncedLocalDatabase(const std::string& path, UtcClock clock);
+// Opens the synced database: the one database file of the run (or
+// ":memory:"), under the replication extension. The schema is created or
+// upgraded; the extension's own tables (the upload queue ps_crud among them)
+// are brought up to date and told the raw tables (so clearing the synced data
+// empties them); and every capture trigger is present, so that no local write
+// can escape upload, whatever state the file was found in. This is the only
+// way the program and the tests open it. Throws when the file cannot be
+// opened or initialised.
+//
+// The sync client's loop is not part of it: it needs the run's schedulers,
+// and is made over this database by PowerSyncLocalStore.
+std::unique_ptr<LocalDatabase> openSyncedDatabase(const std::string& path, UtcClock clock);
 
 }  // namespace velmo

@@ -38,6 +38,10 @@ class FakeBackend {
   using Handler = std::function<void(const Request&, httplib::Response&)>;
 
   FakeBackend() {
+    // The server writes a reply's headers and body in two sends: with Nagle's
+    // algorithm on, the body waits for the client's delayed acknowledgement
+    // (about 40 ms on Linux) on every request.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     const auto handle = [this](const httplib::Request& in, httplib::Response& out) { dispatch(in, out); };
     server_.Get(".*", handle);
