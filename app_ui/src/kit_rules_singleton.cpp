@@ -162,15 +162,14 @@ QVariantList KitRules::highlightSpans(const QString& text, const QString& query)
   return spans;
 }
 
-QString KitRules::highlightMarkup(const QString& text, const QString& query, const QString& prefix,
-                                  const QFont& font, qreal width, const QColor& highlight) const {
+QString KitRules::highlightMarkup(const QString& text, const QString& query, const QFont& font, qreal width,
+                                  const QColor& highlight) const {
   // Elide first (rich text cannot), then cut the spans at the ellipsis.
   const QFontMetricsF metrics(font);
-  const qreal available = std::max<qreal>(0, width - metrics.horizontalAdvance(prefix));
-  const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, available) : text;
+  const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, width) : text;
   const bool elided = shown != text;
   const qsizetype kept = elided ? shown.size() - 1 : shown.size();  // without the ellipsis
-  QString markup = prefix.toHtmlEscaped();
+  QString markup;
   const QString background = highlight.name(QColor::HexArgb);
   for (const QVariant& value : highlightSpans(text, query)) {
     const QVariantMap span = value.toMap();

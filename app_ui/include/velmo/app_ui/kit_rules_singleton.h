@@ -63,10 +63,9 @@ class KitRules : public QObject {
   Q_INVOKABLE int adjacentRowControl(const QVariantList& rects, int current, bool down) const;
 
   // One line of text with its query matches on a highlight background, as
-  // rich text elided to `width` with the font (the prefix is never
-  // highlighted).
-  Q_INVOKABLE QString highlightMarkup(const QString& text, const QString& query, const QString& prefix,
-                                      const QFont& font, qreal width, const QColor& highlight) const;
+  // rich text elided to `width` with the font.
+  Q_INVOKABLE QString highlightMarkup(const QString& text, const QString& query, const QFont& font, qreal width,
+                                      const QColor& highlight) const;
   // [{start, end, highlighted}] in UTF-16 offsets.
   Q_INVOKABLE QVariantList highlightSpans(const QString& text, const QString& query) const;
   // The name an in-place rename submits, or undefined.
