@@ -8,6 +8,7 @@
 #include "velmo/app_ui/kit/key_rules.h"
 #include "velmo/app_ui/kit/layout_rules.h"
 #include "velmo/app_ui/kit/overlay_geometry.h"
+#include "velmo/app_ui/kit/switch_rules.h"
 #include "velmo/app_ui/kit/tag_palette.h"
 #include "velmo/app_ui/kit/text_rules.h"
 #include "velmo/app_ui/kit_keys.h"
@@ -114,6 +115,28 @@ qreal KitRules::segmentPillFraction(int selectedIndex, int count) const {
   if (selectedIndex >= 0) selected = static_cast<std::size_t>(selectedIndex);
   return kit::segmentPillFraction(selected, static_cast<std::size_t>(std::max(count, 0)));
 }
+
+QVariantMap KitRules::switchMetrics() const {
+  using M = kit::SwitchMetrics;
+  return {{QStringLiteral("boxWidth"), M::boxWidth},           {QStringLiteral("boxHeight"), M::boxHeight},
+          {QStringLiteral("scale"), M::scale},                 {QStringLiteral("trackWidth"), M::trackWidth},
+          {QStringLiteral("trackHeight"), M::trackHeight},     {QStringLiteral("thumbDiameter"), M::thumbDiameter},
+          {QStringLiteral("ringRadius"), M::focusRingRadius}, {QStringLiteral("dragSlop"), M::dragSlop}};
+}
+
+qreal KitRules::switchThumbX(qreal position, bool rightToLeft) const {
+  return kit::switchThumbX(position, rightToLeft);
+}
+
+qreal KitRules::switchDragPosition(bool value, qreal boxDx, bool rightToLeft) const {
+  return kit::switchDragPosition(value, boxDx, rightToLeft);
+}
+
+bool KitRules::switchReleasedValue(bool value, qreal boxDx, qreal dragThreshold, bool rightToLeft) const {
+  return kit::switchReleasedValue(value, boxDx, dragThreshold, rightToLeft);
+}
+
+bool KitRules::switchKeyToggles(int key) const { return kit::switchKeyToggles(kitKeyFromQt(key)); }
 
 int KitRules::iconGridArrow(int key, int resultCount, int highlighted, int selectedPosition) const {
   auto optionalIndex = [](int value) -> std::optional<std::size_t> {

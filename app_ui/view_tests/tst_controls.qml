@@ -76,6 +76,14 @@ Item {
         textStyle: Theme.text.bodyText
     }
 
+    AppSwitch {
+        id: toggle
+        x: 300; y: 260
+        label: "Show logbook"
+        onToggled: value => { root.log.push("switch:" + value); toggle.value = value }
+    }
+    AppSwitch { id: lockedToggle; x: 360; y: 260; value: true; toggleable: false; label: "Locked" }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -194,6 +202,36 @@ Item {
             compare(prefix.width, 20)
             verify(prefix.truncated)
             noteMatch.width = 260
+        }
+
+        function test_switchTogglesByClickDragAndKeys() {
+            compare([toggle.width, toggle.height], [32, 20])
+            compare(toggle.track.scale, 0.55)
+            compare(toggle.track.color, Theme.colors.borderDefault)
+            mouseClick(toggle)
+            compare(root.log, ["switch:true"])
+            compare(toggle.track.color, Theme.colors.accentPrimary)
+            verify(toggle.activeFocus)
+            // Dragging the thumb back past the middle turns it off; a short
+            // way back leaves it on.
+            const travel = (toggle.metrics.trackWidth - toggle.metrics.trackHeight) * toggle.metrics.scale
+            mouseDrag(toggle, 26, 10, -travel * 0.3, 0)
+            compare(root.log, ["switch:true"])
+            verify(toggle.value)
+            mousePress(toggle, 26, 10)
+            mouseMove(toggle, 26 - travel * 0.7, 10)
+            verify(toggle.thumbPosition < 0.5)              // the thumb follows the pointer
+            mouseRelease(toggle, 26 - travel * 0.7, 10)
+            compare(root.log, ["switch:true", "switch:false"])
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(root.log, ["switch:true", "switch:false", "switch:true", "switch:false"])
+            compare(toggle.Accessible.name, "Show logbook")
+            // Without a handler for changes the switch is disabled.
+            verify(!lockedToggle.enabled)
+            mouseClick(lockedToggle)
+            verify(lockedToggle.value)
+            verify(!lockedToggle.activeFocus)
         }
 
         function test_selectOpensOnlyWithAltDown() {

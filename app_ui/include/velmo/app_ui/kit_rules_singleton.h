@@ -52,6 +52,14 @@ class KitRules : public QObject {
   // Segment: -1 not handled, -2 consumed without a move, else the segment to pick.
   Q_INVOKABLE int segmentKey(int key, int index, int count, bool rightToLeft) const;
   Q_INVOKABLE qreal segmentPillFraction(int selectedIndex, int count) const;
+  // Switch: {boxWidth, boxHeight, scale, trackWidth, trackHeight,
+  // thumbDiameter, ringRadius, dragSlop}; the thumb's x in the full-size track; a
+  // press's thumb position and its value on release (boxDx on screen).
+  Q_INVOKABLE QVariantMap switchMetrics() const;
+  Q_INVOKABLE qreal switchThumbX(qreal position, bool rightToLeft) const;
+  Q_INVOKABLE qreal switchDragPosition(bool value, qreal boxDx, bool rightToLeft) const;
+  Q_INVOKABLE bool switchReleasedValue(bool value, qreal boxDx, qreal dragThreshold, bool rightToLeft) const;
+  Q_INVOKABLE bool switchKeyToggles(int key) const;
   // Icon grid: -1 not handled, else the new highlighted position.
   Q_INVOKABLE int iconGridArrow(int key, int resultCount, int highlighted, int selectedPosition) const;
   // -1 when the row already shows.
