@@ -35,7 +35,7 @@ FocusScope {
         function onTextChanged() { field.syncInput() }
         function onSelectionChanged() {
             const c = field.textController
-            if (!field.syncing && c.text === input.text && (input.selectionStart !== c.selectionStart || input.selectionEnd !== c.selectionEnd))
+            if (!sync_.fromInput && c.text === input.text && (input.selectionStart !== c.selectionStart || input.selectionEnd !== c.selectionEnd))
                 input.select(c.selectionStart, c.selectionEnd)
         }
     }
@@ -110,12 +110,12 @@ FocusScope {
     // The input's text first, so the selection is clamped to the new text.
     // The input reports its selection's two ends one at a time: the
     // half-moved selection must not be pushed back into it.
-    property bool syncing: false
+    QtObject { id: sync_; property bool fromInput: false }
     function syncController() {
-        syncing = true
+        sync_.fromInput = true
         textController.text = input.text
         textController.select(input.selectionStart, input.selectionEnd)
-        syncing = false
+        sync_.fromInput = false
     }
 
     // The controller's text into the input, unless it already shows it.
