@@ -46,6 +46,16 @@ Item {
         property bool open: false
         property bool restoreFocus: false
         property Item returnFocusItem: null
+        property bool contentFailed: false
+    }
+    readonly property bool contentFailed: state_.contentFailed
+
+    // A part of the panel failed to build: close, giving the focus back, and
+    // leave an empty box while the panel animates out.
+    function contentFailedToBuild() {
+        if (state_.contentFailed || !state_.open) return
+        state_.contentFailed = true
+        close(true)
     }
 
     AppMenuPalette { id: menuPalette; appearance: menu.appearance }
@@ -61,6 +71,7 @@ Item {
     function open(focusItem) {
         state_.returnFocusItem = focusItem || menu.focusItem
         menu.pickedEntry = null
+        state_.contentFailed = false
         state_.open = true
         interactionLayer.activate()
         layer.visible = true
@@ -139,6 +150,7 @@ Item {
             x: place.x
             y: place.y + (1 - layer.progress) * 4
             opacity: layer.progress
+            visible: !menu.contentFailed
             // While it animates out the panel takes no pointer input. (A
             // blocker, not `enabled`, which would walk every row.)
             MouseArea {

@@ -13,6 +13,10 @@ FocusScope {
     property var parentRow: null
     property var openSubmenuRow: null
     readonly property var palette: menu.palette
+    // The panel guards its rows: a row that fails to build, or a view in it
+    // that reports a failure (KitScopes.notifyBuildFailure), closes the menu.
+    readonly property bool kitErrorBoundary: true
+    function notifyFailure(details) { menu.contentFailedToBuild() }
 
     objectName: inSubmenu ? "app-menu-submenu" : "app-menu-surface"
     width: KitRules.menuWidth(naturalWidth + 8, menu.overlayLayer ? menu.overlayLayer.width : 400)
@@ -110,6 +114,7 @@ FocusScope {
             width: list.width
             sourceComponent: modelData.separator ? separatorComponent
                              : modelData.header !== undefined ? headerComponent : rowComponent
+            onStatusChanged: if (status === Loader.Error) menuPanel.notifyFailure("")
             Component {
                 id: rowComponent
                 AppMenuRow {

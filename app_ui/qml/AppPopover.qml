@@ -29,6 +29,7 @@ Item {
     readonly property alias surface: surfaceItem
     readonly property alias focusScope: scope
     readonly property alias contentItem: contentLoader.item
+    readonly property bool contentFailed: contentLoader.failed
     readonly property alias popoverCoordinator: innerScope.coordinator
     signal closed()
 
@@ -54,9 +55,11 @@ Item {
 
     function open(restoreFocusItem) {
         state_.restoreFocusItem = restoreFocusItem || popover.focusItem
+        contentLoader.reset()
         state_.open = true
         interactionLayer.activate()
         layer.visible = true
+        if (!state_.open) return  // the content failed to build and closed it
         animation.stop()
         if (KitRules.reducedMotion) layer.progress = 1
         else { layer.progress = 0; animation.to = 1; animation.easing.bezierCurve = [0.05, 0.7, 0.1, 1.0, 1, 1]; animation.start() }
@@ -264,16 +267,21 @@ Item {
                         }
                         Item {
                             width: popover.contentWidth
-                            height: contentLoader.item ? contentLoader.item.implicitHeight : 0
+                            height: contentLoader.implicitHeight
                             Behavior on height {
                                 enabled: popover.animateSize && !KitRules.reducedMotion
                                 NumberAnimation { duration: 220; easing.type: Easing.InOutCubic }
                             }
-                            Loader {
+                            // A content that fails to build closes the
+                            // popover (focus back to the trigger) and leaves
+                            // an empty box while it animates out.
+                            ErrorBoundary {
                                 id: contentLoader
+                                objectName: "app-popover-content"
                                 width: popover.contentWidth
                                 active: layer.visible
-                                sourceComponent: popover.content
+                                content: popover.content
+                                onFailure: popover.close(true)
                             }
                         }
                     }

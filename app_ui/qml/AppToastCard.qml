@@ -38,6 +38,13 @@ Rectangle {
     Component.onDestruction: countdown.cancel()
     readonly property alias countdown: countdown
 
+    // The toast goes first, then its action runs.
+    function runAction() {
+        const action = card.toast.action
+        card.timedOut()
+        if (action) action()
+    }
+
     VectorIcon {
         x: 14; y: 15
         icon: Icons.glyph(card.toneIcon[0]); size: 16; color: card.toneIcon[1]
@@ -73,8 +80,12 @@ Rectangle {
             color: "transparent"
             border.width: 1
             border.color: actionArea.active ? Theme.colors.borderStrong : Theme.colors.borderDefault
+            activeFocusOnTab: visible
+            Keys.onSpacePressed: card.runAction()
+            Keys.onReturnPressed: card.runAction()
             Accessible.role: Accessible.Button
             Accessible.name: actionText.text
+            Accessible.onPressAction: card.runAction()
             AppText {
                 id: actionText
                 anchors.centerIn: parent
@@ -86,25 +97,27 @@ Rectangle {
                 id: actionArea
                 anchors.fill: parent
                 hoverEnabled: true
-                readonly property bool active: containsMouse || pressed
+                // Hovered, focused or pressed.
+                readonly property bool active: containsMouse || pressed || actionButton.activeFocus
                 cursorShape: Qt.PointingHandCursor
-                onClicked: {
-                    const action = card.toast.action
-                    card.timedOut()
-                    if (action) action()
-                }
+                onClicked: card.runAction()
             }
         }
     }
 
     Rectangle {
+        id: dismissButton
         objectName: "velmo-toast-dismiss"
         x: card.width - 8 - 24; y: 12
         width: 24; height: 24
         radius: 6
         color: dismissArea.active ? Theme.colors.surfaceHover : "transparent"
+        activeFocusOnTab: true
+        Keys.onSpacePressed: card.timedOut()
+        Keys.onReturnPressed: card.timedOut()
         Accessible.role: Accessible.Button
         Accessible.name: "Dismiss"
+        Accessible.onPressAction: card.timedOut()
         VectorIcon {
             anchors.centerIn: parent
             icon: Icons.glyph("x"); size: 14
@@ -114,7 +127,7 @@ Rectangle {
             id: dismissArea
             anchors.fill: parent
             hoverEnabled: true
-            readonly property bool active: containsMouse || pressed
+            readonly property bool active: containsMouse || pressed || dismissButton.activeFocus
             onClicked: card.timedOut()
         }
     }

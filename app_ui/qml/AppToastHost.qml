@@ -45,18 +45,6 @@ Item {
     }
     function exitEnded(id) { Qt.callLater(() => { if (slotsModel.finishExit(id)) host.hovered = false }) }
 
-    // The column's own area is one hover region: the pointer in it pauses
-    // every card. It takes no button, so clicks reach the cards.
-    MouseArea {
-        objectName: "velmo-toast-hover"
-        x: column.x; y: column.y; width: column.width; height: column.height
-        z: 1
-        visible: column.visible
-        hoverEnabled: true
-        acceptedButtons: Qt.NoButton
-        onContainsMouseChanged: host.hovered = containsMouse
-    }
-
     Column {
         id: column
         objectName: "velmo-toast-column"
@@ -65,6 +53,13 @@ Item {
         width: Math.max(0, Math.min(360, host.width - 32))
         visible: repeater.count > 0
 
+        // The column's own area is one hover region: the pointer in it pauses
+        // every card. A hover handler only watches, so the cards' buttons
+        // still see the pointer and show their emphasis.
+        HoverHandler {
+            id: columnHover
+            onHoveredChanged: host.hovered = hovered
+        }
 
         Repeater {
             id: repeater

@@ -23,23 +23,50 @@ Item {
     signal keyboardEditingEnded()
 
     implicitHeight: Math.max(label.implicitHeight, 20)
-    implicitWidth: label.implicitWidth
+    implicitWidth: shownName.advanceWidth
 
-    AppText {
+    // The name, selectable with the mouse. It is cut with an ellipsis by
+    // hand: a selectable text input cannot elide.
+    TextMetrics {
+        id: shownName
+        font: inline.textStyle.font
+        text: inline.text
+        elide: Text.ElideRight
+        elideWidth: inline.width
+    }
+    TextInput {
         id: label
+        objectName: "inline-editable-label"
         anchors.fill: parent
         visible: !inline.editing
-        text: inline.text
-        textStyle: inline.textStyle
-        elide: Text.ElideRight
-        maximumLineCount: 1
-        verticalAlignment: Text.AlignVCenter
+        readOnly: true
+        activeFocusOnTab: false
+        text: shownName.elidedText
+        font: inline.textStyle.font
+        color: Theme.colors.textPrimary
+        selectionColor: Qt.alpha(Theme.colors.textPrimary, 0.12)
+        selectedTextColor: Theme.colors.textPrimary
+        verticalAlignment: TextInput.AlignVCenter
+        clip: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: inline.text
     }
 
+    // Presses and drags select the label's text (it takes the focus, as a
+    // selectable text does, so the selection shows and can be copied); a
+    // double click starts editing instead.
     MouseArea {
         anchors.fill: parent
-        enabled: !inline.editing && inline.canEdit
-        onDoubleClicked: inline.startEditing()
+        enabled: !inline.editing
+        cursorShape: Qt.IBeamCursor
+        onPressed: mouse => {
+            label.forceActiveFocus(Qt.MouseFocusReason)
+            label.cursorPosition = label.positionAt(mouse.x, mouse.y)
+        }
+        onPositionChanged: mouse => {
+            if (pressed) label.moveCursorSelection(label.positionAt(mouse.x, mouse.y), TextInput.SelectCharacters)
+        }
+        onDoubleClicked: { if (inline.canEdit) inline.startEditing(); else label.selectAll() }
     }
 
     Loader {

@@ -35,6 +35,14 @@ QtObject {
         }
         return false
     }
+    // Tells the nearest ErrorBoundary above `item` that it failed to build;
+    // false when there is none.
+    function notifyBuildFailure(item, details) {
+        for (let p = item ? item.parent : null; p; p = p.parent) {
+            if (p.kitErrorBoundary === true) { p.notifyFailure(details || ""); return true }
+        }
+        return false
+    }
     // Whether a view lies inside a hidden branch of a FadeIndexedStack.
     function branchVisible(item) {
         for (let p = item ? item.parent : null; p; p = p.parent) {

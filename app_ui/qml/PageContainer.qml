@@ -4,7 +4,9 @@ import Velmo.Ui
 // A page's canvas, responsive insets (by the window's width) and a centred
 // content column of at most 1152. mode: "constrained",
 // "singleChildScrollable" or "fullWidthScrollable". With `reportsGutters`,
-// presses in the empty side gutters emit `gutterPressed`.
+// presses in the empty side gutters emit `gutterPressed`. Views inside read
+// the mode, the insets and the column's limit as PageContainerScope.mode,
+// .horizontalInset, .verticalInset and .maxContentWidth.
 Rectangle {
     id: page
     default property alias content: column.data
@@ -19,6 +21,12 @@ Rectangle {
     readonly property real gutter: KitRules.pageGutter(width, windowWidth)
     readonly property bool kitPageContainer: true
     signal gutterPressed()
+
+    PageContainerScopeSource {
+        mode: page.mode
+        horizontalInset: page.insets.horizontal
+        verticalInset: page.insets.vertical
+    }
 
     color: Theme.colors.surfaceCanvas
 

@@ -8,6 +8,7 @@
 #include "velmo/app_ui/kit/key_rules.h"
 #include "velmo/app_ui/kit/layout_rules.h"
 #include "velmo/app_ui/kit/overlay_geometry.h"
+#include "velmo/app_ui/kit/switch_rules.h"
 #include "velmo/app_ui/kit/tag_palette.h"
 #include "velmo/app_ui/kit/text_rules.h"
 #include "velmo/app_ui/kit_keys.h"
@@ -115,6 +116,28 @@ qreal KitRules::segmentPillFraction(int selectedIndex, int count) const {
   return kit::segmentPillFraction(selected, static_cast<std::size_t>(std::max(count, 0)));
 }
 
+QVariantMap KitRules::switchMetrics() const {
+  using M = kit::SwitchMetrics;
+  return {{QStringLiteral("boxWidth"), M::boxWidth},           {QStringLiteral("boxHeight"), M::boxHeight},
+          {QStringLiteral("scale"), M::scale},                 {QStringLiteral("trackWidth"), M::trackWidth},
+          {QStringLiteral("trackHeight"), M::trackHeight},     {QStringLiteral("thumbDiameter"), M::thumbDiameter},
+          {QStringLiteral("ringRadius"), M::focusRingRadius}, {QStringLiteral("dragSlop"), M::dragSlop}};
+}
+
+qreal KitRules::switchThumbX(qreal position, bool rightToLeft) const {
+  return kit::switchThumbX(position, rightToLeft);
+}
+
+qreal KitRules::switchDragPosition(bool value, qreal boxDx, bool rightToLeft) const {
+  return kit::switchDragPosition(value, boxDx, rightToLeft);
+}
+
+bool KitRules::switchReleasedValue(bool value, qreal boxDx, qreal dragThreshold, bool rightToLeft) const {
+  return kit::switchReleasedValue(value, boxDx, dragThreshold, rightToLeft);
+}
+
+bool KitRules::switchKeyToggles(int key) const { return kit::switchKeyToggles(kitKeyFromQt(key)); }
+
 int KitRules::iconGridArrow(int key, int resultCount, int highlighted, int selectedPosition) const {
   auto optionalIndex = [](int value) -> std::optional<std::size_t> {
     if (value < 0) return std::nullopt;
@@ -162,15 +185,14 @@ QVariantList KitRules::highlightSpans(const QString& text, const QString& query)
   return spans;
 }
 
-QString KitRules::highlightMarkup(const QString& text, const QString& query, const QString& prefix,
-                                  const QFont& font, qreal width, const QColor& highlight) const {
+QString KitRules::highlightMarkup(const QString& text, const QString& query, const QFont& font, qreal width,
+                                  const QColor& highlight) const {
   // Elide first (rich text cannot), then cut the spans at the ellipsis.
   const QFontMetricsF metrics(font);
-  const qreal available = std::max<qreal>(0, width - metrics.horizontalAdvance(prefix));
-  const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, available) : text;
+  const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, width) : text;
   const bool elided = shown != text;
   const qsizetype kept = elided ? shown.size() - 1 : shown.size();  // without the ellipsis
-  QString markup = prefix.toHtmlEscaped();
+  QString markup;
   const QString background = highlight.name(QColor::HexArgb);
   for (const QVariant& value : highlightSpans(text, query)) {
     const QVariantMap span = value.toMap();

@@ -7,6 +7,7 @@
 
 #include "velmo/app_ui/kit/key_rules.h"
 #include "velmo/app_ui/kit/layout_rules.h"
+#include "velmo/app_ui/kit/switch_rules.h"
 #include "velmo/app_ui/kit/tag_palette.h"
 #include "velmo/app_ui/kit/text_rules.h"
 
@@ -19,6 +20,46 @@ TEST(KeyRules, SelectOpensOnlyWithEnterSpaceOrAltDown) {
   EXPECT_TRUE(selectTriggerOpens(KitKey::enter, {}));
   EXPECT_TRUE(selectTriggerOpens(KitKey::space, {}));
   EXPECT_FALSE(selectTriggerOpens(KitKey::up, {.alt = true}));
+}
+
+TEST(SwitchRules, ShrunkSwitchFitsItsBox) {
+  using M = SwitchMetrics;
+  EXPECT_LE(M::trackWidth * M::scale, M::boxWidth);
+  EXPECT_LE(M::trackHeight * M::scale, M::boxHeight);
+  EXPECT_GT(M::trackWidth * M::scale, M::boxWidth - 1);  // and fills it
+  EXPECT_DOUBLE_EQ(switchThumbX(0, false), M::thumbInset);
+  EXPECT_DOUBLE_EQ(switchThumbX(1, false) + M::thumbDiameter + M::thumbInset, M::trackWidth);
+  EXPECT_DOUBLE_EQ(switchThumbX(1, true), M::thumbInset);  // right to left: on at the left
+  EXPECT_DOUBLE_EQ(switchThumbX(7, false), switchThumbX(1, false));
+}
+
+TEST(SwitchRules, PressesClickOrDragTheThumb) {
+  const double travel = SwitchMetrics::thumbTravel * SwitchMetrics::scale;  // on screen
+  struct Case {
+    bool value;
+    double dx;
+    bool rightToLeft;
+    bool released;
+  } cases[] = {
+      {false, 0, false, true},              // a click toggles
+      {true, 3, false, false},              // under the threshold: still a click
+      {false, travel * 0.6, false, true},   // dragged past the middle
+      {false, travel * 0.4, false, false},  // let go before the middle: stays off
+      {true, -travel * 0.6, false, false},
+      {true, travel * 5, false, true},      // dragged towards the end it already has
+      {false, -travel * 0.6, true, true},   // right to left: on lies leftwards
+      {false, travel * 0.6, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(switchReleasedValue(c.value, c.dx, 4, c.rightToLeft), c.released)
+        << c.value << " dx " << c.dx << " rtl " << c.rightToLeft;
+  }
+  EXPECT_DOUBLE_EQ(switchDragPosition(false, travel / 2, false), 0.5);
+  EXPECT_DOUBLE_EQ(switchDragPosition(false, -travel, false), 0);
+  EXPECT_DOUBLE_EQ(switchDragPosition(true, travel, false), 1);
+  EXPECT_TRUE(switchKeyToggles(KitKey::space));
+  EXPECT_TRUE(switchKeyToggles(KitKey::enter));
+  EXPECT_FALSE(switchKeyToggles(KitKey::right));
 }
 
 TEST(KeyRules, MenuRowKeys) {

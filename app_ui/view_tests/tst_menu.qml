@@ -67,6 +67,23 @@ Item {
             tryVerify(() => !menu.overlayLayer.visible && !lowMenu.overlayLayer.visible && !longMenu.overlayLayer.visible)
         }
 
+        function test_aRowThatFailsToBuildClosesTheMenu() {
+            menu.open()
+            const rename = findChild(menu.panel, "rename")
+            tryVerify(() => rename.activeFocus)
+            // A view inside a row reports that it could not be built.
+            verify(KitScopes.notifyBuildFailure(findChild(rename, "app-menu-check"), "boom"))
+            verify(menu.contentFailed)
+            verify(!menu.isOpen)
+            verify(!menu.panel.visible)                 // an empty box while it animates out
+            tryVerify(() => !menu.overlayLayer.visible)
+            verify(trigger.activeFocus)                 // the focus went back
+            menu.open()                                 // the next opening starts afresh
+            verify(!menu.contentFailed)
+            verify(menu.panel.visible)
+            verify(!KitScopes.notifyBuildFailure(trigger, "outside any boundary"))
+        }
+
         function test_opensWithTheSelectedRowFocused() {
             menu.open()
             tryCompare(menu.overlayLayer, "progress", 1)

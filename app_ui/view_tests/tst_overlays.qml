@@ -31,6 +31,17 @@ Item {
             }
         }
 
+        AppPopover {
+            id: failingPopover
+            x: 20; y: 60; width: 80; height: 24
+            focusItem: failingTrigger
+            property bool broken: true
+            Rectangle { id: failingTrigger; anchors.fill: parent; activeFocusOnTab: true; color: "gray" }
+            content: broken ? brokenContent : workingContent
+            Component { id: brokenContent; Item { required property string neverGiven } }
+            Component { id: workingContent; Rectangle { objectName: "working"; width: 100; height: 40 } }
+        }
+
         AppToastHost {
             id: host
             anchors.fill: parent
@@ -92,6 +103,24 @@ Item {
             tryVerify(() => popoverTrigger.activeFocus)
         }
 
+        function test_contentThatFailsToBuildClosesThePopover() {
+            failingTrigger.forceActiveFocus()
+            failingPopover.open()
+            verify(failingPopover.contentFailed)
+            verify(!failingPopover.isOpen)
+            verify(!failingPopover.contentItem)         // an empty box instead of the content
+            tryVerify(() => !failingPopover.focusScope.visible)
+            tryVerify(() => failingTrigger.activeFocus) // the focus went back
+            failingPopover.broken = false
+            failingPopover.open()
+            verify(!failingPopover.contentFailed)
+            verify(failingPopover.isOpen)
+            compare(failingPopover.contentItem.objectName, "working")
+            failingPopover.close(false)
+            tryVerify(() => !failingPopover.isOpen)
+            failingPopover.broken = true
+        }
+
         function test_fifthToastShowsMore() {
             KitRules.reducedMotion = true
             const list = []
@@ -107,18 +136,38 @@ Item {
             verify(findChild(host.column, "toast-slot-t0"))  // back at the bottom
         }
 
-        function test_hoverPausesTheCountdown() {
-            root.toastList = [{ id: "hover", tone: "warning", title: "Hold on", durationMs: 5000 }]
+        function test_hoverPausesTheCountdownAndKeepsButtonEmphasis() {
+            KitRules.reducedMotion = true
+            root.toastList = [{ id: "hover", tone: "warning", title: "Hold on", durationMs: 5000,
+                                actionLabel: "Undo", action: () => {} }]
             const card = findChild(host.column, "toast-card-hover")
+            const dismiss = findChild(card, "velmo-toast-dismiss")
+            const action = findChild(card, "velmo-toast-action")
             verify(!card.countdown.paused)
             mouseMove(root, 5, 5)
             mouseMove(host.column, 10, 10)
             mouseMove(host.column, 12, 12)
             tryVerify(() => host.hovered)
             verify(card.countdown.paused)
+            compare(dismiss.color, Qt.rgba(0, 0, 0, 0))      // not over a button yet
+            verify(Qt.colorEqual(action.border.color, Theme.colors.borderDefault))
+            // Over a button the column stays paused and the button lights up.
+            mouseMove(dismiss, 12, 12)
+            tryCompare(dismiss, "color", Theme.colors.surfaceHover)
+            verify(card.countdown.paused)
+            mouseMove(action, 10, 10)
+            tryVerify(() => Qt.colorEqual(action.border.color, Theme.colors.borderStrong))
+            compare(dismiss.color, Qt.rgba(0, 0, 0, 0))
+            verify(card.countdown.paused)
             mouseMove(root, 10, 590)
             tryVerify(() => !host.hovered)
             verify(!card.countdown.paused)
+            verify(Qt.colorEqual(action.border.color, Theme.colors.borderDefault))
+            // Keyboard focus counts as emphasis too.
+            dismiss.forceActiveFocus()
+            compare(dismiss.color, Theme.colors.surfaceHover)
+            keyClick(Qt.Key_Space)
+            compare(root.toastList.length, 0)
         }
 
         function test_actionDismissesBeforeItsCallback() {

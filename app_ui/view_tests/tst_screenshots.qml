@@ -40,6 +40,9 @@ Item {
                 const column = preview.toasts.column
                 const c = column.mapToItem(root, column.width - 4, 20)
                 compare(image.pixel(c.x, c.y), Theme.colors.surfaceFloating)
+                // An on switch fills its track with the accent, left of its thumb.
+                const s = preview.switchOn.mapToItem(root, 7, preview.switchOn.height / 2)
+                compare(image.pixel(s.x, s.y), Theme.colors.accentPrimary)
             }
         }
     }

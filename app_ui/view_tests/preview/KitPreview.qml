@@ -10,6 +10,7 @@ Rectangle {
     color: Theme.colors.surfaceCanvas
     property alias menu: menu
     property alias toasts: toasts
+    property alias switchOn: switchOn
 
     Column {
         x: 24; y: 24
@@ -17,7 +18,8 @@ Rectangle {
         width: 400
 
         AppText { text: "UI kit"; textStyle: Theme.text.headingMedium }
-        HighlightedText { width: 300; sourceText: "Plan the café opening"; query: "cafe"; textStyle: Theme.text.bodyText }
+        HighlightedText { width: 300; sourceText: "Plan the café opening"; query: "cafe"; textStyle: Theme.text.bodyText
+                          prefix: "Notes · "; prefixStyle: Theme.text.smallText; prefixColor: Theme.colors.textTertiary }
         Row {
             spacing: 6
             Tag { label: "Errands" }
@@ -28,7 +30,8 @@ Rectangle {
         Row {
             spacing: 12
             AppSegmentedControl { values: [0, 1, 2]; labels: ["List", "Board", "Calendar"]; selected: 1; segmentWidth: 72 }
-            AppSwitch { value: true; label: "Tags" }
+            AppSwitch { id: switchOn; value: true; label: "Tags"; anchors.verticalCenter: parent.verticalCenter }
+            AppSwitch { value: false; label: "Areas"; anchors.verticalCenter: parent.verticalCenter }
             AppSelect { value: "date"; label: "Group by"; options: [{ value: "date", label: "Date" }] }
         }
         Row {

@@ -52,6 +52,14 @@ class KitRules : public QObject {
   // Segment: -1 not handled, -2 consumed without a move, else the segment to pick.
   Q_INVOKABLE int segmentKey(int key, int index, int count, bool rightToLeft) const;
   Q_INVOKABLE qreal segmentPillFraction(int selectedIndex, int count) const;
+  // Switch: {boxWidth, boxHeight, scale, trackWidth, trackHeight,
+  // thumbDiameter, ringRadius, dragSlop}; the thumb's x in the full-size track; a
+  // press's thumb position and its value on release (boxDx on screen).
+  Q_INVOKABLE QVariantMap switchMetrics() const;
+  Q_INVOKABLE qreal switchThumbX(qreal position, bool rightToLeft) const;
+  Q_INVOKABLE qreal switchDragPosition(bool value, qreal boxDx, bool rightToLeft) const;
+  Q_INVOKABLE bool switchReleasedValue(bool value, qreal boxDx, qreal dragThreshold, bool rightToLeft) const;
+  Q_INVOKABLE bool switchKeyToggles(int key) const;
   // Icon grid: -1 not handled, else the new highlighted position.
   Q_INVOKABLE int iconGridArrow(int key, int resultCount, int highlighted, int selectedPosition) const;
   // -1 when the row already shows.
@@ -63,10 +71,9 @@ class KitRules : public QObject {
   Q_INVOKABLE int adjacentRowControl(const QVariantList& rects, int current, bool down) const;
 
   // One line of text with its query matches on a highlight background, as
-  // rich text elided to `width` with the font (the prefix is never
-  // highlighted).
-  Q_INVOKABLE QString highlightMarkup(const QString& text, const QString& query, const QString& prefix,
-                                      const QFont& font, qreal width, const QColor& highlight) const;
+  // rich text elided to `width` with the font.
+  Q_INVOKABLE QString highlightMarkup(const QString& text, const QString& query, const QFont& font, qreal width,
+                                      const QColor& highlight) const;
   // [{start, end, highlighted}] in UTF-16 offsets.
   Q_INVOKABLE QVariantList highlightSpans(const QString& text, const QString& query) const;
   // The name an in-place rename submits, or undefined.

@@ -1,5 +1,6 @@
 #include "velmo_application.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlComponent>
@@ -13,6 +14,8 @@
 #include "data_directory.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
+#include "velmo/app_ui/kit_rules_singleton.h"
+#include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
 #include "velmo/sync_engine/synced_database.h"
 
@@ -69,6 +72,8 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
   openDatabase(options);
 
   Theme::instance()->setAppearance(appearanceOf(preferences_->initial()));
+  // The kit's animations follow the desktop's reduced-motion wish.
+  reducedMotion_ = std::make_unique<PlatformReducedMotion>(*KitRules::instance(), QDBusConnection::sessionBus());
   preferencesSubscription_ = preferencesController_->changes().subscribe([](const AppPreferences& p) {
     Theme::instance()->transitionTo(appearanceOf(p));
   });

@@ -17,6 +17,9 @@
 #include "velmo/local_db/local_database.h"
 
 class QQmlEngine;
+namespace velmo {
+class PlatformReducedMotion;
+}
 class QQuickItem;
 class QQuickWindow;
 
@@ -44,6 +47,7 @@ class VelmoApplication {
   QtScheduler scheduler_;
   std::unique_ptr<AppPreferencesRepository> preferences_;
   std::unique_ptr<AppPreferencesController> preferencesController_;
+  std::unique_ptr<PlatformReducedMotion> reducedMotion_;
   std::unique_ptr<LocalDatabase> database_;
   MethodChannelDesktopWindowAdapter windowAdapter_;
   LocalCalendarDay calendarDay_;
