@@ -4,7 +4,7 @@
 
 namespace velmo {
 
-OptionalTaskWhen mapTaskWhenStorageRecord(TaskWhenKind whenKind, const std::optional<std::string>& whenOn,
+OptionalTaskWhen mapTaskWhenStorageRecord(TaskWhenKind whenKind, std::optional<std::string_view> whenOn,
                                           TaskWhenSlot whenSlot) {
   switch (whenKind) {
     case TaskWhenKind::someday:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "velmo/local_db/local_database.h"
 #include "velmo/testing/time_zone_guard.h"
 
 namespace velmo {
@@ -92,6 +93,55 @@ TEST(TaskMapperTest, TagOrderIsPartOfEquality) {
   const Task b = mapTaskRecord(row(), {}, {}, std::nullopt, {"2", "1"}, {"B", "A"});
   EXPECT_NE(a, b);
   EXPECT_EQ(a, mapTaskRecord(row(), {}, {}, std::nullopt, {"1", "2"}, {"A", "B"}));
+}
+
+// The reader must map a row exactly as mapTaskRecord maps the TaskRow read
+// from it, and refuse what reading the TaskRow refuses.
+TEST(TaskRecordReaderTest, ReadsRowsAsTheirTaskRowsMap) {
+  LocalDatabase db(SqliteConnection::open(":memory:"), [] { return Instant{}; });
+  db.open();
+  const std::string columns =
+      "INSERT INTO tasks (id, access_scope_id, user_id, title, notes, status, completed_at, archived_at, home_type, "
+      "area_id, project_id, section_id, when_kind, when_on, when_slot, deadline_on, reminder_time, "
+      "recurrence_rule_id, recurrence_instance_on, sort_key, created_at, updated_at, deleted_at) VALUES ";
+  db.execute(columns +
+             "('full', 's', 'u', 'Pay rent', 'Notes', 'completed', '2024-03-05T10:00:00.000Z', "
+             "'2024-03-06T00:00:00.000Z', 'project', 'a1', 'p1', 's1', 'date', '2024-03-31', 'evening', "
+             "'2024-04-02', '09:30:00', 'rule-1', '2024-03-31', '5', '2024-03-01T08:00:00.000Z', "
+             "'2024-03-02T08:00:00.000Z', '2024-03-07T00:00:00.000Z')");
+  db.execute(columns +
+             "('bare', 's', 'u', 'Plain', NULL, 'active', NULL, NULL, 'inbox', NULL, NULL, NULL, 'anytime', NULL, "
+             "'day', NULL, NULL, NULL, NULL, '1', 'not a time', 'c', NULL)");
+  // Text columns store numbers as text; a BLOB stays one and is refused.
+  db.execute(columns +
+             "('numbers', 's', 'u', 42, 7, 'active', NULL, NULL, 'inbox', NULL, 12, NULL, 'someday', NULL, 'day', "
+             "NULL, NULL, 3, NULL, '1', 'c', 'u', NULL)");
+  db.execute(columns +
+             "('blob', 's', 'u', X'00', NULL, 'active', NULL, NULL, 'inbox', NULL, NULL, NULL, 'anytime', NULL, "
+             "'day', NULL, NULL, NULL, NULL, '1', 'c', 'u', NULL)");
+
+  for (const std::string id : {"full", "bare", "numbers"}) {
+    SCOPED_TRACE(id);
+    const auto rows = db.tasks().select("WHERE id = ?", {id});
+    ASSERT_EQ(rows.size(), 1u);
+    const Task expected = mapTaskRecord(rows.front(), {}, {}, std::nullopt, {}, {});
+    std::optional<Task> read;
+    std::optional<std::string> ruleId;
+    // Other columns before the row's own, as the list reads select them.
+    db.forEachRow("SELECT 'x' AS velmo_key0, tasks.rowid AS velmo_rowid, tasks.* FROM tasks WHERE id = ?", {id},
+                  [&](const StatementRow& row) {
+                    const TaskRecordReader reader(row.names());
+                    read = reader.read(row);
+                    ruleId = reader.recurrenceRuleId(row);
+                  });
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(ruleId, rows.front().recurrenceRuleId);
+  }
+
+  EXPECT_THROW(db.tasks().select("WHERE id = 'blob'"), StateError);
+  EXPECT_THROW(db.forEachRow("SELECT * FROM tasks WHERE id = 'blob'", {},
+                             [](const StatementRow& row) { TaskRecordReader(row.names()).read(row); }),
+               StateError);
 }
 
 }  // namespace

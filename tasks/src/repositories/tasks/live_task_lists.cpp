@@ -4,9 +4,9 @@
 #include <unordered_set>
 
 #include "id_list.h"
-#include "task_hydration.h"
 #include "velmo/local_db/sql_ordering.h"
 #include "velmo/tasks/errors/task_failure.h"
+#include "velmo/tasks/mappers/task_mapper.h"
 
 namespace velmo {
 namespace {
@@ -141,21 +141,21 @@ std::shared_ptr<const Task> TaskCache::cached(std::int64_t rowid) const {
 }
 
 std::vector<std::shared_ptr<const Task>> TaskCache::hydrate(const std::vector<std::int64_t>& rowids,
-                                                            const std::vector<TaskRow>& rows) {
+                                                            std::vector<MappedTaskRow> rows) {
   const bool current = isCurrent();
-  std::vector<Task> hydrated = hydrateTaskRows(database_, scope_, rows);
+  loadTaskChildren(database_, scope_, rows);
   std::vector<std::shared_ptr<const Task>> tasks;
   tasks.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::int64_t rowid = rowids[i];
     const auto found = byRowid_.find(rowid);
     // An equal task keeps its object, so screens can tell unchanged tasks by identity.
-    std::shared_ptr<const Task> shared = found != byRowid_.end() && *found->second.task == hydrated[i]
+    std::shared_ptr<const Task> shared = found != byRowid_.end() && *found->second.task == rows[i].task
                                              ? found->second.task
-                                             : std::make_shared<const Task>(std::move(hydrated[i]));
+                                             : std::make_shared<const Task>(std::move(rows[i].task));
     if (current) {
       if (found != byRowid_.end() && found->second.task->id != shared->id) rowidById_.erase(found->second.task->id);
-      byRowid_[rowid] = Entry{shared, rows[i].recurrenceRuleId, false};
+      byRowid_[rowid] = Entry{shared, std::move(rows[i].recurrenceRuleId), false};
       rowidById_[shared->id] = rowid;
     }
     tasks.push_back(std::move(shared));
@@ -243,7 +243,8 @@ class PatchedTaskList {
     const std::size_t keyCount = query_.terms.size();
     std::vector<ListEntry> entries;
     Misses misses;
-    const auto onRow = [&](const StatementRow& row, const auto& map) {
+    std::optional<TaskRecordReader> reader;
+    const auto onRow = [&](const StatementRow& row) {
       ListEntry entry;
       entry.keys.reserve(keyCount);
       for (std::size_t i = 0; i < keyCount; ++i) entry.keys.push_back(row[i].copy());
@@ -252,13 +253,13 @@ class PatchedTaskList {
       if (!entry.task) {
         misses.positions.push_back(entries.size());
         misses.rowids.push_back(entry.rowid);
-        if (wholeRows) misses.rows.push_back(map());
+        if (wholeRows) misses.rows.push_back(mapRow(reader, row));
       }
       entries.push_back(std::move(entry));
       if (wholeRows && misses.rows.size() == kHydrationBatch) hydrate(misses, entries);
     };
     const std::string sql = (wholeRows ? query_.wholeRowsSelect : query_.keysSelect) + extraCondition + query_.orderBy;
-    database_.tasks().forEachRecord(sql, args, onRow);
+    database_.forEachRow(sql, args, onRow);
     if (wholeRows) {
       hydrate(misses, entries);
       return entries;
@@ -269,12 +270,12 @@ class PatchedTaskList {
       const std::size_t end = std::min(all.rowids.size(), start + kHydrationBatch);
       const std::vector<std::int64_t> rowids(all.rowids.begin() + static_cast<std::ptrdiff_t>(start),
                                              all.rowids.begin() + static_cast<std::ptrdiff_t>(end));
-      std::unordered_map<std::int64_t, TaskRow> byRowid;
-      database_.tasks().forEachRecord(
+      std::unordered_map<std::int64_t, MappedTaskRow> byRowid;
+      std::optional<TaskRecordReader> rowReader;
+      database_.forEachRow(
           "SELECT tasks.rowid AS velmo_rowid, tasks.* FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))",
-          {rowidList(rowids)}, [&](const StatementRow& row, const auto& map) {
-            byRowid.emplace(row[0].integer().value_or(0), map());
-          });
+          {rowidList(rowids)},
+          [&](const StatementRow& row) { byRowid.emplace(row[0].integer().value_or(0), mapRow(rowReader, row)); });
       Misses batch;
       for (std::size_t m = start; m < end; ++m) {
         batch.positions.push_back(all.positions[m]);
@@ -286,14 +287,21 @@ class PatchedTaskList {
     return entries;
   }
 
+  // The row's task, its children still to load; the reader finds the columns
+  // at the statement's first row.
+  static MappedTaskRow mapRow(std::optional<TaskRecordReader>& reader, const StatementRow& row) {
+    if (!reader) reader.emplace(row.names());
+    return {reader->read(row), reader->recurrenceRuleId(row)};
+  }
+
   struct Misses {
     std::vector<std::size_t> positions;
     std::vector<std::int64_t> rowids;
-    std::vector<TaskRow> rows;
+    std::vector<MappedTaskRow> rows;
   };
 
   void hydrate(Misses& misses, std::vector<ListEntry>& entries) {
-    const auto tasks = cache_->hydrate(misses.rowids, misses.rows);
+    const auto tasks = cache_->hydrate(misses.rowids, std::move(misses.rows));
     for (std::size_t m = 0; m < tasks.size(); ++m) entries[misses.positions[m]].task = tasks[m];
     misses = {};
   }

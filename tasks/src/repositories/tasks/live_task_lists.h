@@ -14,6 +14,7 @@
 #include "velmo/tasks/models/task.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/task_list.h"
+#include "task_hydration.h"
 
 namespace velmo {
 
@@ -34,10 +35,10 @@ class TaskCache {
 
   // The task of the row when the cache holds it, current; else none.
   std::shared_ptr<const Task> cached(std::int64_t rowid) const;
-  // Hydrates the rows (with their rowids) in one batch, keeping the tasks
-  // when the cache is current; in row order.
+  // Loads the children of the mapped rows (with their rowids) in one batch,
+  // keeping the tasks when the cache is current; in row order.
   std::vector<std::shared_ptr<const Task>> hydrate(const std::vector<std::int64_t>& rowids,
-                                                   const std::vector<TaskRow>& rows);
+                                                   std::vector<MappedTaskRow> rows);
 
   // Rowids made stale after the generation; none when everything was.
   std::optional<std::vector<std::int64_t>> staleSince(std::uint64_t generation) const;

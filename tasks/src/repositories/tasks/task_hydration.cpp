@@ -47,14 +47,27 @@ std::vector<Task> TaskRepositoryImpl::hydrateTasks(const std::vector<TaskRow>& r
 }
 
 std::vector<Task> hydrateTaskRows(LocalDatabase& database, const LocalTaskScope& scope, const std::vector<TaskRow>& rows) {
-  if (rows.empty()) return {};
+  std::vector<MappedTaskRow> mapped;
+  mapped.reserve(rows.size());
+  for (const TaskRow& row : rows) mapped.push_back({mapTaskRecord(row, {}, {}, std::nullopt, {}, {}), row.recurrenceRuleId});
+  loadTaskChildren(database, scope, mapped);
+  std::vector<Task> tasks;
+  tasks.reserve(mapped.size());
+  for (MappedTaskRow& row : mapped) tasks.push_back(std::move(row.task));
+  return tasks;
+}
+
+void loadTaskChildren(LocalDatabase& database, const LocalTaskScope& scope, std::vector<MappedTaskRow>& tasks) {
+  if (tasks.empty()) return;
+  // Repeated ids cost nothing: IN keeps each once.
   std::vector<std::string> ids;
   std::vector<std::string> ruleIds;
-  for (const auto& row : rows) {
-    ids.push_back(row.id);
+  ids.reserve(tasks.size());
+  for (const MappedTaskRow& row : tasks) {
+    ids.push_back(row.task.id);
     if (row.recurrenceRuleId) ruleIds.push_back(*row.recurrenceRuleId);
   }
-  const std::string idList = idListArgument(TaskRepositoryImpl::distinctIds(ids));
+  const std::string idList = idListArgument(ids);
 
   std::unordered_map<std::string, std::vector<ChecklistItem>> checklists;
   for (const auto& item : database.taskChecklistItems().select(
@@ -90,28 +103,24 @@ std::vector<Task> hydrateTaskRows(LocalDatabase& database, const LocalTaskScope&
   if (!ruleIds.empty()) {
     for (const auto& row : database.recurrenceRules().select(std::string("WHERE id") + kInIdList +
                                                                   " AND access_scope_id = ?",
-                                                              {idListArgument(TaskRepositoryImpl::distinctIds(ruleIds)), scope.accessScopeId})) {
+                                                              {idListArgument(ruleIds), scope.accessScopeId})) {
       rules.emplace(row.id, mapTaskRecurrenceRuleRecord(row));
     }
   }
 
-  std::vector<Task> tasks;
-  tasks.reserve(rows.size());
-  for (const auto& row : rows) {
-    std::optional<TaskRecurrenceRule> rule;
+  // A task given twice gets its children twice: copy them, never move them out.
+  for (MappedTaskRow& row : tasks) {
+    Task& task = row.task;
     if (row.recurrenceRuleId) {
-      if (const auto found = rules.find(*row.recurrenceRuleId); found != rules.end()) rule = found->second;
+      if (const auto found = rules.find(*row.recurrenceRuleId); found != rules.end()) task.recurrenceRule = found->second;
     }
-    // A row given twice must hydrate twice: copy the children, never move them out.
-    const auto checklist = checklists.find(row.id);
-    const auto taskTags = tags.find(row.id);
-    const auto files = attachments.find(row.id);
-    tasks.push_back(mapTaskRecord(row, files == attachments.end() ? std::vector<TaskAttachment>{} : files->second,
-                                  checklist == checklists.end() ? std::vector<ChecklistItem>{} : checklist->second,
-                                  std::move(rule), taskTags == tags.end() ? std::vector<std::string>{} : taskTags->second.ids,
-                                  taskTags == tags.end() ? std::vector<std::string>{} : taskTags->second.names));
+    if (const auto found = checklists.find(task.id); found != checklists.end()) task.checklistItems = found->second;
+    if (const auto found = tags.find(task.id); found != tags.end()) {
+      task.tagIds = found->second.ids;
+      task.tags = found->second.names;
+    }
+    if (const auto found = attachments.find(task.id); found != attachments.end()) task.attachments = found->second;
   }
-  return tasks;
 }
 
 }  // namespace velmo

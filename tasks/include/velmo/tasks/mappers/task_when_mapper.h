@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "velmo/local_db/tables/projects_table.h"
 #include "velmo/local_db/tables/tasks_table.h"
@@ -29,7 +30,7 @@ struct TaskWhenColumns {
 
 // someday → someday whatever else is stored; date → the day when when_on reads
 // as one, else anytime; anytime → none.
-OptionalTaskWhen mapTaskWhenStorageRecord(TaskWhenKind whenKind, const std::optional<std::string>& whenOn,
+OptionalTaskWhen mapTaskWhenStorageRecord(TaskWhenKind whenKind, std::optional<std::string_view> whenOn,
                                           TaskWhenSlot whenSlot);
 
 TaskWhenStorageColumns mapTaskWhenStorageValue(const OptionalTaskWhen& when);
