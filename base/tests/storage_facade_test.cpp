@@ -78,8 +78,12 @@ TEST(WorkerThreadTest, RunsPostedWorkInOrderOnItsOwnThread) {
   std::vector<int> order;
   std::thread::id ranOn;
   std::promise<void> done;
+  std::promise<void> release;
   {
     WorkerThread worker;
+    // The worker waits until everything is posted, so the cancelled work is
+    // due before the cancel but cannot have started.
+    worker.post([future = release.get_future()]() mutable { future.wait(); });
     worker.postAfter(std::chrono::milliseconds(1), [&] { order.push_back(3); done.set_value(); });
     const auto cancelled = worker.postAfter(std::chrono::milliseconds(0), [&] { order.push_back(99); });
     worker.cancel(cancelled);
@@ -88,6 +92,7 @@ TEST(WorkerThreadTest, RunsPostedWorkInOrderOnItsOwnThread) {
       order.push_back(2);
       ranOn = std::this_thread::get_id();
     });
+    release.set_value();
     done.get_future().wait();
   }
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
