@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "velmo/backend/http_client.h"
 #include "velmo/base/errors.h"
 #include "velmo/base/manual_scheduler.h"
 #include "velmo/data/account/account_session_providers.h"
@@ -11,7 +12,9 @@
 #include "velmo/local_db/local_database.h"
 #include "velmo/sync_engine/raw_table_triggers.h"
 #include "velmo/sync_engine/synced_database.h"
+#include "velmo/testing/fake_backend.h"
 #include "velmo/testing/temp_directory.h"
+#include "velmo/testing/work_loop.h"
 
 namespace velmo {
 namespace {
@@ -110,7 +113,8 @@ class RemindersDouble final : public AccountReminders {
 // record every call in order.
 class SessionWorld {
  public:
-  SessionWorld() {
+  // `adjust` may replace services before the session is made.
+  explicit SessionWorld(const std::function<void(AccountServices&)>& adjust = {}) {
     engine = std::make_shared<EngineDouble>(*database, scheduler, calls);
     AccountServices services;
     services.application = &scheduler;
@@ -141,6 +145,7 @@ class SessionWorld {
     services.cancelRequests = [this] { calls.push_back("cancelRequests"); };
     services.attachmentsDirectory = files.path() / "attachments";
     services.reportError = [this](std::exception_ptr, std::string_view reason) { reported.emplace_back(reason); };
+    if (adjust) adjust(services);
     session = AccountSession::create(services, database);
     givenServices = std::make_shared<const AccountServices>(std::move(services));
     following = session->stateChanges().subscribe([this](const AccountSessionState& state) { states.push_back(state); });
@@ -381,6 +386,60 @@ TEST_F(AccountSessionTest, FailuresLeaveTheSessionSignedOut) {
   addTask("A", "t2", false);
   EXPECT_EQ(callsDuring([&] { ASSERT_EQ(open("B"), AccountOpenResult::failed); }), (Calls{"disconnect", "clear"}))
       << "a failed operation does not stop later ones";
+}
+
+// Transfers that are busy with a request to a server that never answers: the
+// controller's cancelAll waits for it, as a real one waits for its transfers.
+class StalledTransfers final : public AccountTransfers {
+ public:
+  StalledTransfers(HttpClient& http, std::string url) : http_(http), url_(std::move(url)) {}
+  void start() override {
+    http_.send({"GET", url_, {}, "", std::chrono::minutes(5), std::nullopt}, [this](Outcome<HttpResponse> reply) {
+      answered = std::move(reply);
+      for (auto& waiter : std::exchange(waiters_, {})) waiter({});
+    });
+  }
+  void resumeInterruptedTransfers(Completion done) override { done({}); }
+  void resumeClaimed(Completion done) override { done({}); }
+  void cancelAll(Completion done) override {
+    if (answered) return done({});
+    waiters_.push_back(std::move(done));
+  }
+
+  std::optional<Outcome<HttpResponse>> answered;
+
+ private:
+  HttpClient& http_;
+  std::string url_;
+  std::vector<Completion> waiters_;
+};
+
+TEST(AccountSessionCloseTest, ClosingNeverWaitsOnAStalledConnection) {
+  testing::FakeBackend server;
+  server.holdReply("GET", "/stalled", 200, nlohmann::json::object());
+  testing::WorkLoop network;  // where the HTTP client answers
+  auto requests = std::make_shared<CancellableHttpClient>(makeCurlHttpClient(network));
+  std::shared_ptr<StalledTransfers> transfers;
+  SessionWorld world([&](AccountServices& services) {
+    services.makeTransfers = [&] {
+      transfers = std::make_shared<StalledTransfers>(*requests, server.url() + "/stalled");
+      return transfers;
+    };
+    services.cancelRequests = [&] { requests->cancelInFlight(); };
+  });
+  ASSERT_EQ(world.open("A"), AccountOpenResult::opened);
+  ASSERT_TRUE(server.waitForHeldRequest());
+
+  std::optional<AccountOutcome<void>> closed;
+  world.session->close(false, [&](auto outcome) { closed = std::move(outcome); });
+  EXPECT_TRUE(network.runUntil([&] {
+    world.scheduler.runPending();
+    return closed.has_value();
+  }));
+  ASSERT_TRUE(closed && *closed);
+  ASSERT_TRUE(transfers->answered);
+  EXPECT_FALSE(*transfers->answered) << "the stalled request was aborted";
+  EXPECT_EQ(world.session->state(), AccountSessionState(AccountSignedOut{}));
 }
 
 TEST_F(AccountSessionTest, TheProvidersFollowTheOpenAccount) {
