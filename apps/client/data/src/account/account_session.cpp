@@ -174,34 +174,39 @@ void AccountSession::openChecked(const std::string& accountId, bool isAnonymous,
                                  Ownership ownership, std::function<void(AccountOutcome<AccountOpenResult>)> done) {
   setState(AccountOpening{});
   defaultTagsWritten_ = false;
+  if (ownership != Ownership::clear) return markOpen(accountId, isAnonymous, options, std::move(done));
   auto self = shared_from_this();
-  auto checkDatabase = [self, accountId, isAnonymous, options, done] {
-    self->onStorage<void>([](LocalDatabase& database) { database.select("SELECT 1"); },
-                          [self, accountId, isAnonymous, options, done](AccountOutcome<void> answered) {
-                            if (!answered) {
-                              self->setState(AccountSignedOut{});
-                              return done(std::unexpected(answered.error()));
-                            }
-                            self->setState(AccountOpen{accountId, self->signInRequiredFor_ == accountId});
-                            if (options.newAccount && self->services_.continueOffline) self->services_.continueOffline();
-                            self->operations_.append([self, accountId, options, isAnonymous](auto finished) {
-                              self->startResources(accountId, options.newAccount, isAnonymous,
-                                                   [finished](AccountOutcome<void>) { finished(); });
-                            });
-                            done(AccountOpenResult::opened);
-                          });
-  };
-  if (ownership != Ownership::clear) return checkDatabase();
   services_.syncEngine->exclusive(
       [self](SyncEngineTurnControl& turn, Completion turnDone) {
         self->turnStep(turn, true, std::nullopt, std::move(turnDone));
       },
-      [self, done, checkDatabase](AccountOutcome<void> cleared) {
+      [self, accountId, isAnonymous, options, done](AccountOutcome<void> cleared) {
         if (!cleared) {
           self->setState(AccountSignedOut{});
           return done(AccountOpenResult::failed);
         }
-        checkDatabase();
+        self->markOpen(accountId, isAnonymous, options, done);
+      });
+}
+
+// Once the database answers, the account is open and its services start
+// after whatever was queued while it opened.
+void AccountSession::markOpen(const std::string& accountId, bool isAnonymous, AccountOpenOptions options,
+                              std::function<void(AccountOutcome<AccountOpenResult>)> done) {
+  onStorage<void>(
+      [](LocalDatabase& database) { database.select("SELECT 1"); },
+      [self = shared_from_this(), accountId, isAnonymous, options, done](AccountOutcome<void> answered) {
+        if (!answered) {
+          self->setState(AccountSignedOut{});
+          return done(std::unexpected(answered.error()));
+        }
+        self->setState(AccountOpen{accountId, self->signInRequiredFor_ == accountId});
+        if (options.newAccount && self->services_.continueOffline) self->services_.continueOffline();
+        self->operations_.append([self, accountId, options, isAnonymous](auto finished) {
+          self->startResources(accountId, options.newAccount, isAnonymous,
+                               [finished](AccountOutcome<void>) { finished(); });
+        });
+        done(AccountOpenResult::opened);
       });
 }
 

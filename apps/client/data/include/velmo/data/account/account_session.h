@@ -106,6 +106,8 @@ class AccountSession : public std::enable_shared_from_this<AccountSession> {
                std::function<void(AccountOutcome<AccountOpenResult>)> done);
   void openChecked(const std::string& accountId, bool isAnonymous, AccountOpenOptions options, Ownership ownership,
                    std::function<void(AccountOutcome<AccountOpenResult>)> done);
+  void markOpen(const std::string& accountId, bool isAnonymous, AccountOpenOptions options,
+                std::function<void(AccountOutcome<AccountOpenResult>)> done);
   void decideOwnership(const std::string& accountId, AccountOpenOptions options, std::function<void(Ownership)> done);
   void holdsOtherAccountData(const std::string& accountId, std::function<void(AccountOutcome<bool>)> done);
   void wouldDiscardUnsyncedChanges(const std::string& accountId, std::function<void(bool)> done);
