@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "text_helpers.h"
 #include "velmo/backend/backend_errors.h"
@@ -23,6 +25,7 @@ struct Transfer {
   Callback<Outcome<HttpResponse>> done;
   HttpResponse response;
   curl_slist* headerList = nullptr;
+  std::uint64_t cancelListener = 0;  // registered with the request's cancellation
   bool tooLarge = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
@@ -90,6 +93,7 @@ class CurlHttpClient final : public HttpClient {
     curl_multi_wakeup(multi_);
     worker_.join();
     for (auto& [easy, transfer] : running_) {
+      stopListening(*transfer);
       curl_multi_remove_handle(multi_, easy);
       curl_easy_cleanup(easy);
     }
@@ -121,13 +125,19 @@ class CurlHttpClient final : public HttpClient {
       int stillRunning = 0;
       curl_multi_perform(multi_, &stillRunning);
       finishCompleted();
+      abortCancelled();
       curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
   }
 
   void start(std::unique_ptr<Transfer> transfer) {
-    CURL* easy = curl_easy_init();
     const HttpRequest& request = transfer->request;
+    if (request.cancellation) {
+      if (request.cancellation->cancelled()) return deliver(std::move(transfer->done), cancelledOutcome());
+      // A cancel wakes the worker from its poll, so the abort does not wait for traffic.
+      transfer->cancelListener = request.cancellation->addListener([multi = multi_] { curl_multi_wakeup(multi); });
+    }
+    CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
@@ -143,6 +153,9 @@ class CurlHttpClient final : public HttpClient {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<std::int64_t>(request.timeout.count(), 20'000)));
+    // A stalled connection ends within the stall period however long the time-out.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, std::max(request.stallLimit.bytesPerSecond, 1L));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::int64_t>(request.stallLimit.period.count(), 1)));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -162,9 +175,7 @@ class CurlHttpClient final : public HttpClient {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       const CURLcode code = message->data.result;
-      auto node = running_.extract(easy);
-      curl_multi_remove_handle(multi_, easy);
-      Transfer& transfer = *node.mapped();
+      Transfer& transfer = *running_.at(easy);
       Outcome<HttpResponse> outcome;
       if (code == CURLE_OK) {
         long status = 0;
@@ -174,11 +185,38 @@ class CurlHttpClient final : public HttpClient {
       } else {
         outcome = errorOf(transportError(code, transfer));
       }
-      curl_easy_cleanup(easy);
-      scheduler_.post([done = std::move(transfer.done), result = std::move(outcome)]() mutable {
-        done(std::move(result));
-      });
+      finish(easy, std::move(outcome));
     }
+  }
+
+  // Transfers whose cancellation was cancelled end now, whatever their state.
+  void abortCancelled() {
+    std::vector<CURL*> cancelled;
+    for (const auto& [easy, transfer] : running_) {
+      if (transfer->request.cancellation && transfer->request.cancellation->cancelled()) cancelled.push_back(easy);
+    }
+    for (CURL* easy : cancelled) finish(easy, cancelledOutcome());
+  }
+
+  void finish(CURL* easy, Outcome<HttpResponse> outcome) {
+    auto node = running_.extract(easy);
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_cleanup(easy);
+    stopListening(*node.mapped());
+    deliver(std::move(node.mapped()->done), std::move(outcome));
+  }
+
+  static void stopListening(Transfer& transfer) {
+    if (transfer.cancelListener != 0) transfer.request.cancellation->removeListener(transfer.cancelListener);
+    transfer.cancelListener = 0;
+  }
+
+  static Outcome<HttpResponse> cancelledOutcome() {
+    return errorOf(HttpClientError(HttpClientError::Kind::aborted, "HTTP request cancelled"));
+  }
+
+  void deliver(Callback<Outcome<HttpResponse>> done, Outcome<HttpResponse> outcome) {
+    scheduler_.post([done = std::move(done), result = std::move(outcome)]() mutable { done(std::move(result)); });
   }
 
   Scheduler& scheduler_;

@@ -233,6 +233,69 @@ TEST_F(CurlHttpClientTest, ARepliesLargerThanTheLimitFail) {
   EXPECT_EQ(whole->body.size(), 4096U);
 }
 
+// The kind of HttpClientError a reply failed with.
+std::optional<HttpClientError::Kind> clientErrorKind(const Outcome<HttpResponse>& reply) {
+  if (reply) return std::nullopt;
+  try {
+    std::rethrow_exception(reply.error());
+  } catch (const HttpClientError& error) {
+    return error.kind();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+TEST_F(CurlHttpClientTest, AStalledReplyEndsAfterTheStallPeriodWhateverItsTimeOut) {
+  server.hang("GET", "/stalled");
+  HttpRequest request{"GET", server.url() + "/stalled", {}, "", std::chrono::minutes(5), std::nullopt};
+  request.stallLimit = {1, std::chrono::seconds(1)};
+  // The loop gives up after 10 s: a reply there can only come from the stall limit.
+  auto reply = await<Outcome<HttpResponse>>([&](auto done) { http->send(request, done); });
+  EXPECT_EQ(clientErrorKind(reply), HttpClientError::Kind::timeout);
+  EXPECT_TRUE(isNetworkError(reply.error()));
+}
+
+TEST_F(CurlHttpClientTest, CancellingAbortsRequestsInFlightAndRefusesLaterOnes) {
+  server.holdReply("GET", "/held", 200, json::object());
+  auto cancellation = std::make_shared<HttpCancellation>();
+  HttpRequest request{"GET", server.url() + "/held", {}, "", std::chrono::minutes(5), std::nullopt};
+  request.cancellation = cancellation;
+  std::optional<Outcome<HttpResponse>> inFlight;
+  http->send(request, [&](Outcome<HttpResponse> reply) { inFlight = std::move(reply); });
+  ASSERT_TRUE(server.waitForHeldRequest());
+  cancellation->cancel();
+  ASSERT_TRUE(loop.runUntil([&] { return inFlight.has_value(); }));
+  EXPECT_EQ(clientErrorKind(*inFlight), HttpClientError::Kind::aborted);
+  EXPECT_TRUE(isNetworkError(inFlight->error()));
+
+  auto later = await<Outcome<HttpResponse>>([&](auto done) { http->send(request, done); });
+  EXPECT_EQ(clientErrorKind(later), HttpClientError::Kind::aborted);
+  EXPECT_EQ(server.requestsTo("/held").size(), 1U);
+}
+
+TEST_F(CurlHttpClientTest, AGroupCancelsOnlyWhatWasSentBeforeAndLeavesOwnCancellationsAlone) {
+  server.holdReply("GET", "/held", 200, json::object());
+  auto group = std::make_shared<CancellableHttpClient>(http);
+  const HttpRequest request{"GET", server.url() + "/held", {}, "", std::chrono::minutes(5), std::nullopt};
+  HttpRequest ownRequest = request;
+  ownRequest.cancellation = std::make_shared<HttpCancellation>();
+  std::optional<Outcome<HttpResponse>> grouped, own, later;
+  group->send(request, [&](Outcome<HttpResponse> reply) { grouped = std::move(reply); });
+  group->send(ownRequest, [&](Outcome<HttpResponse> reply) { own = std::move(reply); });
+  ASSERT_TRUE(server.waitForHeldRequest());
+  group->cancelInFlight();
+  ASSERT_TRUE(loop.runUntil([&] { return grouped.has_value(); }));
+  EXPECT_EQ(clientErrorKind(*grouped), HttpClientError::Kind::aborted);
+
+  group->send(request, [&](Outcome<HttpResponse> reply) { later = std::move(reply); });
+  server.release();
+  ASSERT_TRUE(loop.runUntil([&] { return own.has_value() && later.has_value(); }));
+  ASSERT_TRUE(*own);
+  EXPECT_EQ((*own)->status, 200);
+  ASSERT_TRUE(*later);
+  EXPECT_EQ((*later)->status, 200);
+}
+
 TEST(ScrubSensitiveTextTest, HidesAddressesTokensAndHomeDirectories) {
   const std::string token = fakeJwt("user-1", kNowSeconds);
   const std::string text = "user a.b+c@example.com sent Bearer abc123 and " + token +

@@ -4,6 +4,7 @@
 
 #include "velmo/base/errors.h"
 #include "velmo/base/local_calendar_day.h"
+#include "velmo/data/account/account_session_providers.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo {
@@ -34,7 +35,7 @@ const Provider<LocalTaskScope> localTaskScopeProvider("localTaskScopeProvider", 
 const Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider(
     "localDatabaseProvider", [](ProviderRef& ref) -> std::shared_ptr<LocalDatabase> {
       ref.watch(localTaskScopeProvider);
-      throw StateError("The open account's database has not been opened.");
+      return ref.watch(syncedLocalDatabaseProvider);
     });
 
 const Provider<std::shared_ptr<TaskAttachmentFileGateway>> taskAttachmentFileGatewayProvider(

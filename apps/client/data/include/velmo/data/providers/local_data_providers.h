@@ -18,12 +18,14 @@ namespace velmo {
 // clocks and the current day. The account session and the app core set or
 // override these at start-up; tests override them.
 
-// The open account's id; none while no account is open.
+// The open account's id; none while no account is open. The account session
+// keeps it up to date (accountSessionProvider).
 extern const Provider<std::optional<std::string>> openAccountIdProvider;
 // The open account's scope; fails with the state error "An open account is
 // required for local data." while none is open.
 extern const Provider<LocalTaskScope> localTaskScopeProvider;
-// The open account's database; fails like the scope while none is open.
+// The open account's database: the synced database, but only while an
+// account is open; fails like the scope while none is.
 extern const Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider;
 // The file side of attachments, when the account has one.
 extern const Provider<std::shared_ptr<TaskAttachmentFileGateway>> taskAttachmentFileGatewayProvider;

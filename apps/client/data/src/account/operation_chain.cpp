@@ -1,0 +1,37 @@
+#include "velmo/data/account/operation_chain.h"
+
+#include <utility>
+
+namespace velmo {
+
+void OperationChain::append(Operation operation) {
+  state_->waiting.push_back(std::move(operation));
+  if (!state_->running) runNext(state_);
+}
+
+void OperationChain::runNext(const std::shared_ptr<State>& state) {
+  if (state->waiting.empty()) return;
+  state->running = true;
+  Operation operation = std::move(state->waiting.front());
+  state->waiting.pop_front();
+  auto called = std::make_shared<bool>(false);
+  operation([weak = std::weak_ptr<State>(state), called] {
+    if (std::exchange(*called, true)) return;  // an operation finishes once
+    if (auto alive = weak.lock()) {
+      alive->running = false;
+      runNext(alive);
+    }
+  });
+}
+
+void PendingCompletion::finish() {
+  finished_ = true;
+  for (auto& waiter : std::exchange(waiters_, {})) waiter();
+}
+
+void PendingCompletion::whenFinished(std::function<void()> waiter) {
+  if (finished_) return waiter();
+  waiters_.push_back(std::move(waiter));
+}
+
+}  // namespace velmo
