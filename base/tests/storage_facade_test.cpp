@@ -83,7 +83,7 @@ TEST(WorkerThreadTest, RunsPostedWorkInOrderOnItsOwnThread) {
     WorkerThread worker;
     // The worker waits until everything is posted, so the cancelled work is
     // due before the cancel but cannot have started.
-    worker.post([future = release.get_future()]() mutable { future.wait(); });
+    worker.post([started = release.get_future().share()] { started.wait(); });
     worker.postAfter(std::chrono::milliseconds(1), [&] { order.push_back(3); done.set_value(); });
     const auto cancelled = worker.postAfter(std::chrono::milliseconds(0), [&] { order.push_back(99); });
     worker.cancel(cancelled);
