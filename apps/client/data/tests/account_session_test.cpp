@@ -26,10 +26,7 @@ Instant fixedInstant() { return Instant{std::chrono::sys_days{std::chrono::year{
 // The database file as start-up opens it: the replication extension with its
 // raw-table schema, the local schema and the capture triggers.
 std::shared_ptr<LocalDatabase> openProgramDatabase(const std::filesystem::path& directory) {
-  auto database = std::make_shared<LocalDatabase>(openSyncedDatabase(directory).executor, fixedInstant,
-                                                  installPowerSyncRawTableTriggers);
-  database->open();
-  return database;
+  return openSyncedDatabase((directory / syncedDatabaseFileName).string(), fixedInstant);
 }
 
 // A stand-in for the sync engine over the real database: the upload queue is
