@@ -23,23 +23,6 @@ Observable<T> never() {
 
 }  // namespace
 
-void OperationChain::run(Operation operation) {
-  waiting_.push_back(std::move(operation));
-  next();
-}
-
-void OperationChain::next() {
-  if (running_ || waiting_.empty()) return;
-  running_ = true;
-  Operation operation = std::move(waiting_.front());
-  waiting_.pop_front();
-  operation([this, alive = alive_, called = std::make_shared<bool>(false)] {
-    if (!*alive || std::exchange(*called, true)) return;
-    running_ = false;
-    next();
-  });
-}
-
 PowerSyncSyncEngine::PowerSyncSyncEngine(std::shared_ptr<SyncLocalStore> store, std::optional<SyncConnection> connection)
     : store_(std::move(store)), connection_(std::move(connection)) {}
 

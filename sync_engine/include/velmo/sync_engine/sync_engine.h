@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "velmo/backend/outcome.h"
 #include "velmo/base/observable.h"
+#include "velmo/base/operation_chain.h"
 #include "velmo/sync_engine/change_upload_pipeline.h"
 #include "velmo/sync_engine/sync_connection.h"
 #include "velmo/sync_engine/sync_local_store.h"
@@ -48,23 +48,6 @@ class SyncEngine {
   virtual Observable<UploadOutcome> watchUploadOutcomes() = 0;
   // Ends the outcome stream; later outcomes are dropped.
   virtual void close() = 0;
-};
-
-// Runs asynchronous operations strictly one after another.
-class OperationChain {
- public:
-  using Operation = std::function<void(std::function<void()> finished)>;
-  OperationChain() = default;
-  ~OperationChain() { *alive_ = false; }
-  OperationChain(const OperationChain&) = delete;
-  OperationChain& operator=(const OperationChain&) = delete;
-  void run(Operation operation);
-
- private:
-  void next();
-  std::deque<Operation> waiting_;
-  bool running_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The engine over the replication extension's local store. Without a

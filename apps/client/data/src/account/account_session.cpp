@@ -99,7 +99,7 @@ void AccountSession::dispose() {
 template <class T>
 void AccountSession::serialize(std::function<void(std::function<void(AccountOutcome<T>)>)> action,
                                std::function<void(AccountOutcome<T>)> done) {
-  operations_.append([action = std::move(action), done = std::move(done)](std::function<void()> finished) {
+  operations_.run([action = std::move(action), done = std::move(done)](std::function<void()> finished) {
     auto answer = [done, finished](AccountOutcome<T> outcome) {
       if (done) done(std::move(outcome));
       finished();
@@ -202,7 +202,7 @@ void AccountSession::markOpen(const std::string& accountId, bool isAnonymous, Ac
         }
         self->setState(AccountOpen{accountId, self->signInRequiredFor_ == accountId});
         if (options.newAccount && self->services_.continueOffline) self->services_.continueOffline();
-        self->operations_.append([self, accountId, options, isAnonymous](auto finished) {
+        self->operations_.run([self, accountId, options, isAnonymous](auto finished) {
           self->startResources(accountId, options.newAccount, isAnonymous,
                                [finished](AccountOutcome<void>) { finished(); });
         });

@@ -9,7 +9,8 @@
 
 #include "velmo/base/observable.h"
 #include "velmo/data/account/account_services.h"
-#include "velmo/data/account/operation_chain.h"
+#include "velmo/base/operation_chain.h"
+#include "velmo/data/account/pending_completion.h"
 
 namespace velmo {
 

@@ -1,10 +1,10 @@
-#include "velmo/data/account/operation_chain.h"
+#include "velmo/base/operation_chain.h"
 
 #include <utility>
 
 namespace velmo {
 
-void OperationChain::append(Operation operation) {
+void OperationChain::run(Operation operation) {
   state_->waiting.push_back(std::move(operation));
   if (!state_->running) runNext(state_);
 }
@@ -22,16 +22,6 @@ void OperationChain::runNext(const std::shared_ptr<State>& state) {
       runNext(alive);
     }
   });
-}
-
-void PendingCompletion::finish() {
-  finished_ = true;
-  for (auto& waiter : std::exchange(waiters_, {})) waiter();
-}
-
-void PendingCompletion::whenFinished(std::function<void()> waiter) {
-  if (finished_) return waiter();
-  waiters_.push_back(std::move(waiter));
 }
 
 }  // namespace velmo

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "velmo/base/operation_chain.h"
+
+namespace velmo {
+namespace {
+
+TEST(OperationChainTest, EachOperationWaitsForTheOneBeforeToFinishOnce) {
+  OperationChain chain;
+  std::vector<int> started;
+  std::function<void()> finishFirst;
+  chain.run([&](std::function<void()> finished) {
+    started.push_back(1);
+    finishFirst = finished;
+  });
+  chain.run([&](std::function<void()> finished) {
+    started.push_back(2);
+    finished();
+  });
+  chain.run([&](std::function<void()>) { started.push_back(3); });
+  EXPECT_EQ(started, (std::vector<int>{1}));
+
+  finishFirst();
+  EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+  // A second call must not let a fourth operation start beside the third.
+  finishFirst();
+  chain.run([&](std::function<void()>) { started.push_back(4); });
+  EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(OperationChainTest, FinishingAfterTheChainIsGoneDoesNothing) {
+  std::function<void()> finish;
+  bool secondRan = false;
+  {
+    OperationChain chain;
+    chain.run([&](std::function<void()> finished) { finish = finished; });
+    chain.run([&](std::function<void()>) { secondRan = true; });
+  }
+  finish();
+  EXPECT_FALSE(secondRan);
+}
+
+}  // namespace
+}  // namespace velmo
