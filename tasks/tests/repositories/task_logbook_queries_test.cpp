@@ -80,38 +80,6 @@ TEST_F(LogbookQueriesTest, TaskMatchLooksAtTheTaskItsHomesAndItsLiveTags) {
             (std::vector<std::string>{"Cafe Notes"}));
 }
 
-TEST_F(LogbookQueriesTest, ChangesDuringAReadCostExactlyOneMoreRead) {
-  addTask(taskRow("t"));
-  int reads = 0;
-  std::vector<std::vector<int>> results;
-  std::vector<TaskFailure> errors;
-  std::function<std::vector<int>()> read = [&] {
-    ++reads;
-    if (reads == 1) {
-      db.execute("UPDATE tasks SET title = 'x'");
-      db.execute("UPDATE tasks SET title = 'y'");
-    }
-    if (reads == 3) throw std::runtime_error("disk");
-    return std::vector<int>{reads >= 4 ? 2 : 1};
-  };
-  auto subscription = repository.finishedTaskSearch().watch<int>({"tasks"}, read).subscribe(
-      [&](const std::vector<int>& value) { results.push_back(value); },
-      [&](std::exception_ptr error) { errors.push_back(mapTaskError(error)); });
-  EXPECT_EQ(reads, 2);
-  EXPECT_EQ(results.size(), 1u);  // the second read found the same result
-
-  db.execute("UPDATE projects SET title = 'ignored'");
-  EXPECT_EQ(reads, 2);
-  db.execute("UPDATE tasks SET title = 'z'");
-  EXPECT_EQ(errors.size(), 1u);
-  db.execute("UPDATE tasks SET title = 'w'");
-  EXPECT_EQ(results, (std::vector<std::vector<int>>{{1}, {2}}));
-
-  subscription.cancel();
-  db.execute("UPDATE tasks SET title = 'v'");
-  EXPECT_EQ(reads, 4);
-}
-
 TEST_F(LogbookQueriesTest, CompletedCyclesInTheWindowNewestFirstWithTitleSearch) {
   addTask(taskRow("t", "Water the CAFÉ plants"));
   addTask(taskRow("other", "Sweep"));

@@ -61,6 +61,7 @@ Theme::Appearance appearanceOf(const AppPreferences& preferences) {
 
 VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& window, const Options& options)
     : release_(readAppRelease()),
+      errorReporting_(std::make_shared<LogErrorReporter>()),
       windowAdapter_(messenger),
       calendarDay_(systemUtcClock(), scheduler_),
       firstWeekdayAdapter_(messenger),

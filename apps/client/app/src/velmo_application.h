@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app_error_reporting.h"
 #include "velmo/app_core/app_preferences_controller.h"
 #include "velmo/app_core/app_preferences_repository.h"
 #include "velmo/app_core/build_config.h"
@@ -44,6 +45,8 @@ class VelmoApplication {
   void buildWindowContent(QQuickWindow& window);
 
   AppRelease release_;
+  // Before everything else, so that errors of the rest of start-up are reported.
+  AppErrorReporting errorReporting_;
   QtScheduler scheduler_;
   std::unique_ptr<AppPreferencesRepository> preferences_;
   std::unique_ptr<AppPreferencesController> preferencesController_;

@@ -1,13 +1,13 @@
 // Areas read with their tags, their live lists, and the creation of root and
 // child areas.
 
+#include "velmo/local_db/sql_expression.h"
 #include "velmo/tasks/domain/container_order_keys.h"
 #include "velmo/tasks/domain/white_space.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/repositories/area_repository.h"
 #include "../tagged_rows.h"
-#include "../watched_reads.h"
 
 namespace velmo {
 namespace {
@@ -54,7 +54,7 @@ std::vector<Area> AreaRepositoryImpl::readAreas(const SqlExpression& condition) 
 
 Observable<std::vector<Area>> AreaRepositoryImpl::watchAreas(SqlExpression condition) {
   const E query = taggedRowsQuery(kAreasWithTags, scope_.userId, condition);
-  return watchMappedQuery<std::vector<Area>>(database_, query, [this, condition] { return readAreas(condition); });
+  return streams_.watchQuery<std::vector<Area>>(query.sql, [this, condition] { return readAreas(condition); });
 }
 
 Observable<std::vector<Area>> AreaRepositoryImpl::watchActiveAreas() {

@@ -1,6 +1,5 @@
 #include "velmo/tasks/repositories/attachments_repository.h"
 
-#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/mappers/task_mapper.h"
 
 namespace velmo {
@@ -38,7 +37,7 @@ Observable<std::vector<TaskAttachmentItem>> AttachmentsRepositoryImpl::watchAtta
     for (const auto& row : database_.select(kAttachmentsInUse, args)) items.push_back(mapItem(database_, row));
     return items;
   };
-  return withTaskFailures(database_.watchQuery(kAttachmentsInUse, std::move(read)));
+  return streams_.watchQuery(kAttachmentsInUse, std::move(read));
 }
 
 std::unique_ptr<AttachmentsRepositoryImpl> createLocalAttachmentsRepository(LocalDatabase& database,

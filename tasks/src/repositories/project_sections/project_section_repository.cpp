@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "velmo/local_db/sql_expression.h"
 #include "velmo/tasks/domain/container_order_keys.h"
 #include "velmo/tasks/domain/white_space.h"
 #include "velmo/tasks/ids/app_ids.h"
@@ -14,7 +15,6 @@
 #include "../row_restore.h"
 #include "section_rows.h"
 #include "../tasks/id_list.h"
-#include "../watched_reads.h"
 
 namespace velmo {
 namespace {
@@ -71,7 +71,7 @@ std::unique_ptr<ProjectSectionRepositoryImpl> createLocalProjectSectionRepositor
 
 Observable<std::vector<ProjectSection>> ProjectSectionRepositoryImpl::watchSections(std::optional<std::string> projectId) {
   const E query = sectionsQuery(scope_.accessScopeId, projectId);
-  return watchMappedQuery<std::vector<ProjectSection>>(database_, query, [this, query] {
+  return streams_.watchQuery<std::vector<ProjectSection>>(query.sql, [this, query] {
     std::vector<ProjectSection> sections;
     for (const auto& row : database_.projectSections().query(query.sql, query.args)) sections.push_back(toSection(row));
     return sections;

@@ -3,11 +3,11 @@
 
 #include <map>
 
+#include "velmo/local_db/sql_expression.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/mappers/task_when_mapper.h"
 #include "velmo/tasks/repositories/project_repository.h"
 #include "../tagged_rows.h"
-#include "../watched_reads.h"
 
 namespace velmo {
 namespace {
@@ -64,7 +64,7 @@ std::vector<Project> ProjectRepositoryImpl::readProjects(const SqlExpression& co
 
 Observable<std::vector<Project>> ProjectRepositoryImpl::watchProjects(SqlExpression condition) {
   const E query = taggedRowsQuery(kProjectsWithTags, scope_.userId, condition);
-  return watchMappedQuery<std::vector<Project>>(database_, query, [this, condition] { return readProjects(condition); });
+  return streams_.watchQuery<std::vector<Project>>(query.sql, [this, condition] { return readProjects(condition); });
 }
 
 Observable<std::vector<Project>> ProjectRepositoryImpl::watchActiveProjects() {
@@ -135,14 +135,14 @@ Observable<std::vector<FinishedProject>> ProjectRepositoryImpl::watchFinishedPro
                      [](const FinishedProject& a, const FinishedProject& b) { return a.finishedAt() > b.finishedAt(); });
     return result;
   };
-  return watchMappedQuery<std::vector<FinishedProject>>(database_, counts, std::move(read));
+  return streams_.watchQuery<std::vector<FinishedProject>>(counts.sql, std::move(read));
 }
 
 Observable<std::optional<Instant>> ProjectRepositoryImpl::watchOldestFinishedAt() {
   const E finished = allOf({inScope(scope_), kLive, kLogged});
   E oldest{"SELECT MIN(COALESCE(completed_at, canceled_at)) AS oldest FROM projects WHERE " + finished.sql,
            finished.args};
-  return watchMappedQuery<std::optional<Instant>>(database_, oldest, [this, oldest] {
+  return streams_.watchQuery<std::optional<Instant>>(oldest.sql, [this, oldest] {
     const auto rows = database_.select(oldest.sql, oldest.args);
     if (rows.empty()) return std::optional<Instant>();
     return parseStorageTimestampUtc(rows.front().optionalText("oldest"));

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "repositories/tasks/id_list.h"
-#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/repositories/trash_rows.h"
@@ -171,7 +170,7 @@ std::vector<RecentlyDeletedGroup> RecentlyDeletedRepositoryImpl::readGroups() {
 
 Observable<std::vector<RecentlyDeletedGroup>> RecentlyDeletedRepositoryImpl::watchGroups() {
   std::function<std::vector<RecentlyDeletedGroup>()> read = [this] { return readGroups(); };
-  auto broadcast = std::make_shared<GroupsBroadcast>(withTaskFailures(database_.watchQuery(kGroupTables, std::move(read))));
+  auto broadcast = std::make_shared<GroupsBroadcast>(streams_.watchQuery(kGroupTables, std::move(read)));
   return GroupsBroadcast::observable(std::move(broadcast));
 }
 

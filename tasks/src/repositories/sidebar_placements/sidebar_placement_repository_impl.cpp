@@ -4,7 +4,6 @@
 #include <map>
 
 #include "repositories/insert_or_ignore.h"
-#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
@@ -60,7 +59,7 @@ Observable<std::vector<SidebarPlacement>> SidebarPlacementRepositoryImpl::watchP
   std::function<std::vector<SidebarPlacement>()> read = [this] {
     return mapRows(sorted(database_.sidebarPlacements().query(kUserRows, {scope_.userId})));
   };
-  return withTaskFailures(database_.watchQuery(kUserRows, std::move(read)));
+  return streams_.watchQuery(kUserRows, std::move(read));
 }
 
 std::vector<SidebarPlacementRow> SidebarPlacementRepositoryImpl::loadSortedRows() {

@@ -1,6 +1,5 @@
 #include "velmo/tasks/repositories/smart_list_repository.h"
 
-#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/domain/smart_list_condition_completeness.h"
 #include "velmo/tasks/domain/white_space.h"
 #include "velmo/tasks/ids/app_ids.h"
@@ -68,7 +67,7 @@ Observable<std::vector<SmartList>> SmartListRepositoryImpl::watchLists() {
     for (const auto& row : database_.smartLists().query(kLiveLists, {scope_.userId})) lists.push_back(mapSmartList(row));
     return lists;
   };
-  return withTaskFailures(database_.watchQuery(kLiveLists, std::move(read)));
+  return streams_.watchQuery(kLiveLists, std::move(read));
 }
 
 Observable<std::optional<SmartList>> SmartListRepositoryImpl::watchList(const std::string& id) {
@@ -78,7 +77,7 @@ Observable<std::optional<SmartList>> SmartListRepositoryImpl::watchList(const st
     if (rows.empty()) return std::nullopt;
     return mapSmartList(rows.front());
   };
-  return withTaskFailures(database_.watchQuery(sql, std::move(read)));
+  return streams_.watchQuery(sql, std::move(read));
 }
 
 Result<SmartList, TaskFailure> SmartListRepositoryImpl::create(const std::string& id, const std::string& title) {

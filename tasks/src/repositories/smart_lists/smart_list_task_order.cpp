@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "repositories/tasks/task_failure_stream.h"
 #include "repositories/row_restore.h"
 #include "repositories/tasks/id_list.h"
 #include "velmo/tasks/domain/smart_list_task_order.h"
@@ -52,7 +51,7 @@ Observable<std::unordered_map<std::string, std::string>> SmartListRepositoryImpl
     }
     return keys;
   };
-  return withTaskFailures(database_.watchQuery(sql, std::move(read)));
+  return streams_.watchQuery(sql, std::move(read));
 }
 
 Result<SmartListTaskOrderReceipt, TaskFailure> SmartListRepositoryImpl::reorderTasks(

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <map>
 
-#include "repositories/tasks/task_failure_stream.h"
 #include "repositories/row_restore.h"
 #include "repositories/tasks/id_list.h"
 #include "velmo/local_db/sql_expression.h"
@@ -126,7 +125,7 @@ Observable<std::vector<Tag>> TagsRepositoryImpl::watchTags() {
     for (const auto& row : activeRows()) tags.push_back(mapTag(row));
     return orderTags(tags);
   };
-  return withTaskFailures(database_.watchQuery(kActiveTags, std::move(read)));
+  return streams_.watchQuery(kActiveTags, std::move(read));
 }
 
 std::vector<TagRow> TagsRepositoryImpl::activeRows() { return database_.tags().query(kActiveTags, {scope_.userId}); }

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "repositories/insert_or_ignore.h"
-#include "repositories/tasks/task_failure_stream.h"
 #include "velmo/tasks/ids/app_ids.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/views/task_view_storage.h"
@@ -112,7 +111,7 @@ Observable<TaskViewState> LocalTaskViewRepository::watchScope(const SystemTaskLi
     }
     return views;
   };
-  Observable<std::vector<StoredView>> rows = withTaskFailures(database_.watchQuery(std::move(sql), std::move(read)));
+  Observable<std::vector<StoredView>> rows = streams_.watchQuery(std::move(sql), std::move(read));
   Observable<TaskViewState> states([rows, scope, userId = scope_.userId](Observer<TaskViewState> out) {
     auto builder = std::make_shared<ViewStateBuilder>(scope, userId);
     return rows.subscribe([out, builder](const std::vector<StoredView>& result) { out.value(builder->build(result)); },

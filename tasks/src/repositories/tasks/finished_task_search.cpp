@@ -34,8 +34,8 @@ std::optional<std::string> FinishedTaskSearch::needleFor(std::optional<std::stri
   return needle;
 }
 
-const std::vector<std::string>& FinishedTaskSearch::tables() {
-  static const std::vector<std::string> searched{"tasks", "projects", "project_sections", "areas", "tags", "task_tags"};
+const std::set<std::string>& FinishedTaskSearch::tables() {
+  static const std::set<std::string> searched{"tasks", "projects", "project_sections", "areas", "tags", "task_tags"};
   return searched;
 }
 

@@ -2,11 +2,11 @@
 
 // The search of the Logbook's queries: a needle is the folded search text;
 // texts made only of ASCII are matched inside SQL, every other text is folded
-// and matched here, and the reads re-run when a table they read changes.
+// and matched here. The repository's streams re-run a search when one of its
+// tables changes.
 
-#include <functional>
-#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +25,7 @@ class FinishedTaskSearch {
   static std::optional<std::string> needleFor(std::optional<std::string_view> text);
 
   // The tables a task search reads.
-  static const std::vector<std::string>& tables();
+  static const std::set<std::string>& tables();
 
   // Conditions on `tasks` (columns written "tasks.<column>"), computed afresh
   // from the current rows: the task's title or notes, or the title of its
@@ -33,13 +33,6 @@ class FinishedTaskSearch {
   SqlExpression resolveTaskMatch(const SqlExpression& window, const std::string& needle);
   // The title alone.
   SqlExpression resolveTitleMatch(const SqlExpression& window, const std::string& needle);
-
-  // Runs `read` now and after each commit that wrote one of the tables. One
-  // read at a time: changes during a read cost exactly one more read. A result
-  // equal to the last one passed on is not passed on again. A failed read is
-  // passed on as an error and the next change reads again.
-  template <class T>
-  Observable<std::vector<T>> watch(std::vector<std::string> tables, std::function<std::vector<T>()> read);
 
  private:
   // The ids of the rows whose text, folded, holds the needle.
@@ -52,53 +45,5 @@ class FinishedTaskSearch {
   LocalDatabase& database_;
   LocalTaskScope scope_;
 };
-
-template <class T>
-Observable<std::vector<T>> FinishedTaskSearch::watch(std::vector<std::string> tables,
-                                                     std::function<std::vector<T>()> read) {
-  return Observable<std::vector<T>>([this, tables = std::move(tables), read = std::move(read)](Observer<std::vector<T>> out) {
-    struct State {
-      bool subscribed = true;
-      bool reading = false;
-      bool changedDuringRead = false;
-      std::optional<std::vector<T>> last;
-    };
-    auto state = std::make_shared<State>();
-    auto run = [state, read, out] {
-      if (state->reading) {
-        state->changedDuringRead = true;
-        return;
-      }
-      state->reading = true;
-      do {
-        state->changedDuringRead = false;
-        std::optional<std::vector<T>> result;
-        try {
-          result.emplace(read());
-        } catch (...) {
-          if (state->subscribed) out.error(std::current_exception());
-          break;
-        }
-        if (!state->subscribed) break;
-        if (state->last == result) continue;
-        state->last = result;
-        out.value(*result);
-      } while (state->changedDuringRead && state->subscribed);
-      state->reading = false;
-    };
-    auto updates = std::make_shared<Subscription>(database_.tableUpdates().subscribe(
-        [run, tables](const TableUpdate& update) {
-          for (const auto& table : tables) {
-            if (update.contains(table)) return run();
-          }
-        },
-        [out](std::exception_ptr error) { out.error(error); }));
-    run();
-    return Subscription([state, updates] {
-      state->subscribed = false;
-      updates->cancel();
-    });
-  });
-}
 
 }  // namespace velmo

@@ -7,13 +7,10 @@
 #include "velmo/local_db/sql_ordering.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/mappers/task_mapper.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 
 namespace velmo {
 namespace {
-
-std::exception_ptr asTaskFailure(std::exception_ptr error) {
-  return std::make_exception_ptr(TaskFailureException(mapTaskError(error)));
-}
 
 // The tables a task's own stream follows, and what its hydration reads.
 const std::set<std::string> kTaskTables = {"tasks", "task_tags", "tags", "task_checklist_items",

@@ -5,7 +5,6 @@
 #include "velmo/tasks/ids/storage_texts.h"
 #include "finished_task_search.h"
 #include "live_task_lists.h"
-#include "task_failure_stream.h"
 #include "velmo/base/errors.h"
 #include "velmo/tasks/repositories/task_repository.h"
 #include "project_tasks_query.h"
@@ -128,18 +127,11 @@ Observable<TaskList> TaskRepositoryImpl::watchFinishedTasks(Instant from, std::o
   if (!needle) return watchTaskRows(selectTasks(window, order));
   // A search matches homes and tags as well: the whole read runs again when
   // one of the tables it reads changes.
-  std::function<std::vector<Task>()> read = [this, alive = std::weak_ptr<LiveTaskLists>(live_), window, order,
-                                             needle = *needle] {
-    if (alive.expired()) return std::vector<Task>{};
+  std::function<TaskList()> read = [this, window, order, needle = *needle] {
     const E select = selectTasks(allOf({window, finishedTaskSearch().resolveTaskMatch(window, needle)}), order);
-    return hydrateTasks(database_.tasks().query(select.sql, select.args));
+    return makeTaskList(hydrateTasks(database_.tasks().query(select.sql, select.args)));
   };
-  Observable<std::vector<Task>> found =
-      withTaskFailures(finishedTaskSearch().watch(FinishedTaskSearch::tables(), std::move(read)));
-  return shareUnchangedTasks(Observable<TaskList>([found](Observer<TaskList> out) {
-    return found.subscribe([out](const std::vector<Task>& list) { out.value(makeTaskList(list)); },
-                           [out](std::exception_ptr error) { out.error(error); });
-  }));
+  return shareUnchangedTasks(streams_.watchTables(FinishedTaskSearch::tables(), std::move(read)));
 }
 
 Observable<std::optional<Task>> TaskRepositoryImpl::watchTaskById(const std::string& id) {

@@ -2,7 +2,6 @@
 // history goes, live, with an optional search of the tasks' titles.
 
 #include "finished_task_search.h"
-#include "task_failure_stream.h"
 #include "velmo/tasks/domain/white_space.h"
 #include "velmo/tasks/ids/storage_texts.h"
 #include "velmo/tasks/repositories/task_repository.h"
@@ -75,7 +74,7 @@ Observable<std::vector<CompletedTaskCycle>> TaskRepositoryImpl::watchCompletedTa
     }
     return cycles;
   };
-  return withTaskFailures(finishedTaskSearch().watch({"recurrence_occurrences", "tasks"}, std::move(read)));
+  return streams_.watchTables({"recurrence_occurrences", "tasks"}, std::move(read)).distinctUntilChanged();
 }
 
 Observable<std::optional<Instant>> TaskRepositoryImpl::watchOldestFinishedAt(std::optional<TaskStatus> status) {
@@ -83,11 +82,13 @@ Observable<std::optional<Instant>> TaskRepositoryImpl::watchOldestFinishedAt(std
   const bool completedOnly = status == TaskStatus::completed;
   SqlArgs args{scope_.accessScopeId, canceledOnly ? "canceled" : "completed", completedOnly ? "completed" : "canceled",
                std::int64_t{canceledOnly ? 0 : 1}};
-  return withTaskFailures(database_.watch(kOldestFinishedAt, std::move(args)).map([](const SqlRows& rows) {
+  std::function<std::optional<Instant>()> read = [this, args = std::move(args)] {
+    const auto rows = database_.select(kOldestFinishedAt, args);
     const auto oldest = rows.empty() ? std::nullopt : rows.front().optionalText("oldest");
     if (!oldest || isBlank(*oldest)) return std::optional<Instant>();
     return std::optional<Instant>(parseStorageTimestampUtcRequired(*oldest));
-  }));
+  };
+  return streams_.watchQuery(kOldestFinishedAt, std::move(read));
 }
 
 }  // namespace velmo

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "id_list.h"
-#include "task_failure_stream.h"
 #include "live_task_lists.h"
 #include "velmo/tasks/repositories/task_repository.h"
 
@@ -59,23 +58,11 @@ std::vector<ReminderCandidate> TaskRepositoryImpl::withReminderHomeName(std::vec
 }
 
 Observable<std::vector<ReminderCandidate>> TaskRepositoryImpl::watchUpcomingReminders() {
-  // Reads nothing once the repository is gone: the stream ends with it.
-  const std::weak_ptr<LiveTaskLists> alive = live_;
-  std::function<std::optional<std::vector<ReminderCandidate>>()> read =
-      [this, alive]() -> std::optional<std::vector<ReminderCandidate>> {
-    if (alive.expired()) return std::nullopt;
+  std::function<std::vector<ReminderCandidate>()> read = [this] {
     return withReminderHomeName(hydrateTasks(database_.tasks().query(kReminderCandidates, {scope_.accessScopeId})));
   };
   // Only the tasks table is watched: a renamed home shows with the next task change.
-  using Candidates = std::optional<std::vector<ReminderCandidate>>;
-  Observable<Candidates> reads = database_.watchQuery(kReminderCandidates, std::move(read));
-  return withTaskFailures(Observable<std::vector<ReminderCandidate>>([reads](Observer<std::vector<ReminderCandidate>> out) {
-    return reads.subscribe(
-        [out](const Candidates& candidates) {
-          if (candidates) out.value(*candidates);
-        },
-        [out](std::exception_ptr error) { out.error(error); });
-  }));
+  return streams_.watchQuery(kReminderCandidates, std::move(read));
 }
 
 }  // namespace velmo

@@ -24,11 +24,9 @@ LocalSyncRejectionRepository::LocalSyncRejectionRepository(LocalDatabase& databa
     : database_(database), scope_(std::move(scope)), clock_(std::move(clock)), queue_(SerializedWriteQueue::forOwner(database)) {}
 
 Observable<SyncRejectionNotices> LocalSyncRejectionRepository::watchUnseen() {
-  LocalDatabase& database = database_;
-  const std::string userId = scope_.userId;
-  return database.watchQuery<SyncRejectionNotices>(std::string(kUnseenQuery), [&database, userId] {
+  return streams_.watchQuery<SyncRejectionNotices>(std::string(kUnseenQuery), [this] {
     SyncRejectionNotices notices;
-    for (const auto& row : database.select(kUnseenQuery, {userId})) {
+    for (const auto& row : database_.select(kUnseenQuery, {scope_.userId})) {
       notices.push_back({row.text("id"), row.text("table_name"), row.text("reason_code")});
     }
     return notices;

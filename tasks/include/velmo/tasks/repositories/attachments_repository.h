@@ -9,6 +9,7 @@
 #include "velmo/local_db/local_database.h"
 #include "velmo/tasks/models/task.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 
 namespace velmo {
 
@@ -45,6 +46,8 @@ class AttachmentsRepositoryImpl final : public AttachmentsRepository {
  private:
   LocalDatabase& database_;
   LocalTaskScope scope_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<AttachmentsRepositoryImpl> createLocalAttachmentsRepository(LocalDatabase& database,

@@ -17,6 +17,7 @@
 #include "velmo/tasks/repositories/clock_sort_keys.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/task_attachment_file_gateway.h"
 #include "velmo/tasks/repositories/task_repository.h"
@@ -209,6 +210,8 @@ class ProjectRepositoryImpl final : public ProjectRepository {
   std::unique_ptr<TaskRepositoryImpl> tasks_;
   std::shared_ptr<TaskAttachmentFileGateway> attachmentFiles_;
   ClockSortKeys sortKeys_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<ProjectRepositoryImpl> createLocalProjectRepository(

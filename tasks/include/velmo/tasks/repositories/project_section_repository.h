@@ -15,6 +15,7 @@
 #include "velmo/tasks/repositories/clock_sort_keys.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/undo_restore.h"
 
@@ -96,6 +97,8 @@ class ProjectSectionRepositoryImpl final : public ProjectSectionRepository {
   RepositoryClocks clocks_;
   std::shared_ptr<SerializedWriteQueue> queue_;
   ClockSortKeys sortKeys_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<ProjectSectionRepositoryImpl> createLocalProjectSectionRepository(LocalDatabase& database,

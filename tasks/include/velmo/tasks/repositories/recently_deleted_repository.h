@@ -14,6 +14,7 @@
 #include "velmo/tasks/receipts/task_status_receipt.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/task_attachment_file_gateway.h"
 
@@ -131,6 +132,8 @@ class RecentlyDeletedRepositoryImpl final : public RecentlyDeletedRepository {
   UtcClock clock_;
   std::shared_ptr<TaskAttachmentFileGateway> attachmentFiles_;
   std::shared_ptr<SerializedWriteQueue> queue_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<RecentlyDeletedRepositoryImpl> createLocalRecentlyDeletedRepository(

@@ -10,6 +10,7 @@
 #include "velmo/tasks/models/sidebar.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 
 namespace velmo {
@@ -53,6 +54,8 @@ class SidebarPlacementRepositoryImpl final : public SidebarPlacementRepository {
   LocalTaskScope scope_;
   UtcClock clock_;
   std::shared_ptr<SerializedWriteQueue> queue_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<SidebarPlacementRepositoryImpl> createLocalSidebarPlacementRepository(LocalDatabase& database,

@@ -16,6 +16,7 @@
 #include "velmo/tasks/receipts/undo_rows.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/undo_restore.h"
 
@@ -99,6 +100,8 @@ class SmartListRepositoryImpl final : public SmartListRepository {
   LocalTaskScope scope_;
   UtcClock clock_;
   std::shared_ptr<SerializedWriteQueue> queue_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<SmartListRepositoryImpl> createLocalSmartListRepository(LocalDatabase& database, LocalTaskScope scope,

@@ -16,6 +16,7 @@
 #include "velmo/tasks/receipts/undo_rows.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/undo_restore.h"
 
@@ -148,6 +149,8 @@ class TagsRepositoryImpl final : public TagsRepository {
   std::shared_ptr<SerializedWriteQueue> queue_;
   std::int64_t lastSortKey_ = 0;
   std::optional<Result<void, TaskFailure>> defaultTags_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<TagsRepositoryImpl> createLocalTagsRepository(LocalDatabase& database, LocalTaskScope scope,

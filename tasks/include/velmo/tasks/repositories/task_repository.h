@@ -22,6 +22,7 @@
 #include "velmo/tasks/receipts/task_fields_receipt.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_clocks.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/repositories/task_list.h"
 #include "velmo/tasks/repositories/undo_restore.h"
@@ -431,6 +432,8 @@ class TaskRepositoryImpl final : public TaskRepository {
   std::shared_ptr<FinishedTaskSearch> search_;
   // Held by the live streams weakly: they end with the repository.
   std::shared_ptr<LiveTaskLists> live_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 std::unique_ptr<TaskRepositoryImpl> createLocalTaskRepository(LocalDatabase& database, LocalTaskScope scope,

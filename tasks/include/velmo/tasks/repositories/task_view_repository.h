@@ -7,6 +7,7 @@
 #include "velmo/base/utc_clock.h"
 #include "velmo/local_db/local_database.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 #include "velmo/tasks/repositories/serialized_write_queue.h"
 #include "velmo/tasks/views/task_view_writes.h"
 
@@ -49,6 +50,8 @@ class LocalTaskViewRepository final : public TaskViewRepository {
   UtcClock clock_;
   std::shared_ptr<SerializedWriteQueue> queue_;
   bool inBatch_ = false;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 }  // namespace velmo

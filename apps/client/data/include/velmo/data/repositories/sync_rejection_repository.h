@@ -9,6 +9,7 @@
 #include "velmo/base/utc_clock.h"
 #include "velmo/tasks/errors/task_failure.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
+#include "velmo/tasks/repositories/repository_streams.h"
 
 namespace velmo {
 
@@ -49,6 +50,8 @@ class LocalSyncRejectionRepository final : public SyncRejectionRepository {
   LocalTaskScope scope_;
   UtcClock clock_;
   std::shared_ptr<SerializedWriteQueue> queue_;
+  // Declared last, so its streams end before any other member goes.
+  RepositoryStreams streams_{database_};
 };
 
 }  // namespace velmo
