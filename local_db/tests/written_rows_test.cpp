@@ -96,6 +96,35 @@ TEST(SqlOrderingTest, CompareOrderKeysAgreesWithSqliteOnMixedTerms) {
   EXPECT_FALSE(parseOrderBy("name COLLATE NOCASE").has_value());
 }
 
+TEST(SqlOrderingTest, TimestampTermsCompareAsTheCollationOrdersThem) {
+  auto db = openMemoryDatabase();
+  db->execute("CREATE TABLE t (at, n)");
+  // Both stored forms of one millisecond, neighbours of it, NULL, a number and
+  // texts of another form: as plain text "...30.123Z" sorts after "...30.123456Z".
+  db->execute(
+      "INSERT INTO t VALUES ('2026-01-05T10:00:30.123Z', 1), ('2026-01-05T10:00:30.123456Z', 2), "
+      "('2026-01-05T10:00:30.122999Z', 3), ('2026-01-05T10:00:30.124Z', 4), ('2026-01-05T10:00:30.123000Z', 5), "
+      "(NULL, 6), (7, 7), ('u', 8), ('2026-01-05', 9), ('2026-01-05T10:00:30.123Z', 10)");
+  for (const std::string orderBy : {"at COLLATE velmo_timestamp DESC, n", "coalesce(at, 'z') collate VELMO_TIMESTAMP, n DESC"}) {
+    SCOPED_TRACE(orderBy);
+    const auto terms = parseOrderBy(orderBy);
+    ASSERT_TRUE(terms.has_value());
+    EXPECT_EQ((*terms)[0].textOrder, TextOrder::timestamp);
+    EXPECT_EQ((*terms)[1].textOrder, TextOrder::binary);
+    const std::string keys = (*terms)[0].expression + ", " + (*terms)[1].expression;
+    const SqlRows expected = db->select("SELECT " + keys + " FROM t ORDER BY " + orderBy);
+    std::vector<std::vector<SqlValue>> rows;
+    for (const auto& row : expected) rows.push_back({row[0], row[1]});
+    auto sorted = rows;
+    std::reverse(sorted.begin(), sorted.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const auto& x, const auto& y) { return compareOrderKeys(*terms, x, y) < 0; });
+    EXPECT_EQ(sorted, rows);
+  }
+  EXPECT_FALSE(parseOrderBy("at COLLATE velmo_timestamp COLLATE NOCASE").has_value());
+  EXPECT_FALSE(parseOrderBy("(at COLLATE velmo_timestamp) || 'x'").has_value());
+}
+
 TEST(SqlOrderingTest, SelectsSplitAtTheirTopLevelKeywords) {
   const auto parts = splitSelect(
       "SELECT * FROM tasks WHERE a = ? AND id IN (SELECT id FROM p WHERE x = ? ORDER BY y) ORDER BY b = ? DESC",

@@ -7,6 +7,7 @@
 #include "live_task_lists.h"
 #include "task_failure_stream.h"
 #include "velmo/base/errors.h"
+#include "velmo/local_db/timestamp_order.h"
 #include "velmo/tasks/repositories/task_repository.h"
 #include "project_tasks_query.h"
 
@@ -84,7 +85,7 @@ Observable<TaskList> TaskRepositoryImpl::watchAreaContentTasks(const std::string
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchAllTasks() {
-  return watchTaskRows(selectTasks(scopeOf(scope_), "updated_at DESC, sort_key DESC, id DESC"));
+  return watchTaskRows(selectTasks(scopeOf(scope_), E::literal(inTimeOrder("updated_at") + " DESC, sort_key DESC, id DESC")));
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchActiveTasks() {
