@@ -81,7 +81,7 @@ std::vector<Task> hydrateTaskRows(LocalDatabase& database, const LocalTaskScope&
   std::unordered_map<std::string, std::vector<TaskAttachment>> attachments;
   for (const auto& row : database.taskAttachments().select(
            std::string("WHERE access_scope_id = ? AND task_id") + kInIdList +
-               " AND deleted_at IS NULL ORDER BY created_at ASC",
+               " AND deleted_at IS NULL ORDER BY created_at COLLATE velmo_timestamp ASC",
            {scope.accessScopeId, idList})) {
     attachments[row.taskId].push_back(mapTaskAttachmentRecord(row));
   }
