@@ -109,7 +109,8 @@ TEST_F(LocalDataScopeProvidersTest, TheScopeAndWhatIsBuiltFromItFollowTheOpenAcc
       localStorageSummaryProvider, [&](const auto& state) {
         if (const auto* value = valueOf(state)) summaries.push_back(*value);
       });
-  const auto* first = valueOf(container->read(localStorageSummaryProvider));
+  const auto state = container->read(localStorageSummaryProvider);
+  const auto* first = valueOf(state);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->taskCount, 1);
   const auto pages = database->select("PRAGMA page_count")[0][0].integer().value_or(0);
