@@ -77,6 +77,23 @@ TEST(SqlOrderingTest, ValuesCompareAsSqliteOrdersThem) {
   }
 }
 
+// The ORDER BY values of table t's rows, sorted from SQLite's order reversed
+// by compareOrderKeys, come back in SQLite's order.
+void expectSortedAsSqliteSortsThem(LocalDatabase& db, const std::string& orderBy, const std::vector<OrderTerm>& terms) {
+  std::string keys;
+  for (const OrderTerm& term : terms) keys += (keys.empty() ? "" : ", ") + term.expression;
+  std::vector<std::vector<SqlValue>> rows;
+  for (const auto& row : db.select("SELECT " + keys + " FROM t ORDER BY " + orderBy)) {
+    rows.emplace_back();
+    for (std::size_t i = 0; i < terms.size(); ++i) rows.back().push_back(row[i]);
+  }
+  auto sorted = rows;
+  std::reverse(sorted.begin(), sorted.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const auto& x, const auto& y) { return compareOrderKeys(terms, x, y) < 0; });
+  EXPECT_EQ(sorted, rows);
+}
+
 TEST(SqlOrderingTest, CompareOrderKeysAgreesWithSqliteOnMixedTerms) {
   auto db = openMemoryDatabase();
   db->execute("CREATE TABLE t (a, b)");
@@ -85,15 +102,29 @@ TEST(SqlOrderingTest, CompareOrderKeysAgreesWithSqliteOnMixedTerms) {
   const auto terms = parseOrderBy(orderBy);
   ASSERT_TRUE(terms.has_value());
   ASSERT_EQ(terms->size(), 3u);
-  const SqlRows expected = db->select("SELECT coalesce(a, 'z'), b, a FROM t ORDER BY " + orderBy);
-  std::vector<std::vector<SqlValue>> keys;
-  for (const auto& row : expected) keys.push_back({row[0], row[1], row[2]});
-  auto sorted = keys;
-  std::reverse(sorted.begin(), sorted.end());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&](const auto& x, const auto& y) { return compareOrderKeys(*terms, x, y) < 0; });
-  EXPECT_EQ(sorted, keys);
+  expectSortedAsSqliteSortsThem(*db, orderBy, *terms);
   EXPECT_FALSE(parseOrderBy("name COLLATE NOCASE").has_value());
+}
+
+TEST(SqlOrderingTest, TimestampTermsCompareAsTheCollationOrdersThem) {
+  auto db = openMemoryDatabase();
+  db->execute("CREATE TABLE t (at, n)");
+  // Both stored forms of one millisecond, neighbours of it, NULL, a number and
+  // texts of another form: as plain text "...30.123Z" sorts after "...30.123456Z".
+  db->execute(
+      "INSERT INTO t VALUES ('2026-01-05T10:00:30.123Z', 1), ('2026-01-05T10:00:30.123456Z', 2), "
+      "('2026-01-05T10:00:30.122999Z', 3), ('2026-01-05T10:00:30.124Z', 4), ('2026-01-05T10:00:30.123000Z', 5), "
+      "(NULL, 6), (7, 7), ('u', 8), ('2026-01-05', 9), ('2026-01-05T10:00:30.123Z', 10)");
+  for (const std::string orderBy : {"at COLLATE velmo_timestamp DESC, n", "coalesce(at, 'z') collate VELMO_TIMESTAMP, n DESC"}) {
+    SCOPED_TRACE(orderBy);
+    const auto terms = parseOrderBy(orderBy);
+    ASSERT_TRUE(terms.has_value());
+    EXPECT_EQ((*terms)[0].textOrder, TextOrder::timestamp);
+    EXPECT_EQ((*terms)[1].textOrder, TextOrder::binary);
+    expectSortedAsSqliteSortsThem(*db, orderBy, *terms);
+  }
+  EXPECT_FALSE(parseOrderBy("at COLLATE velmo_timestamp COLLATE NOCASE").has_value());
+  EXPECT_FALSE(parseOrderBy("(at COLLATE velmo_timestamp) || 'x'").has_value());
 }
 
 TEST(SqlOrderingTest, SelectsSplitAtTheirTopLevelKeywords) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "velmo/local_db/timestamp_order.h"
+
 namespace velmo {
 namespace {
 
@@ -99,6 +101,22 @@ std::vector<std::size_t> keywordPositions(std::string_view sql, std::string_view
   return found;
 }
 
+// Whether the keyword appears anywhere outside quotes, inside parentheses too.
+bool mentionsKeyword(std::string_view sql, std::string_view keyword) {
+  char quote = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (keywordAt(sql, i, keyword)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::size_t parameterCount(std::string_view sql) {
   std::size_t count = 0;
   char quote = 0;
@@ -122,6 +140,29 @@ bool dropSuffix(std::string_view& text, std::string_view keyword) {
   if (!keywordAt(t, at, keyword)) return false;
   text = trimmed(t.substr(0, at));
   return true;
+}
+
+// Drops a trailing "COLLATE velmo_timestamp" (SQLite's keywords and collation
+// names ignore case).
+bool dropTimestampCollation(std::string_view& text) {
+  static const std::string name = [] {
+    std::string upper(kTimestampCollation);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+  }();
+  std::string_view rest = text;
+  if (!dropSuffix(rest, name) || !dropSuffix(rest, "COLLATE")) return false;
+  text = rest;
+  return true;
+}
+
+int compareTermValues(const OrderTerm& term, const SqlValue& a, const SqlValue& b) {
+  if (term.textOrder == TextOrder::timestamp) {
+    const std::string* x = a.text();
+    const std::string* y = b.text();
+    if (x && y) return compareStorageTimestamps(*x, *y);
+  }
+  return compareSqlValues(a, b);
 }
 
 }  // namespace
@@ -166,7 +207,9 @@ std::optional<std::vector<OrderTerm>> parseOrderBy(std::string_view orderBy) {
     else if (dropSuffix(text, "NULLS LAST")) nullsFirst = false;
     if (dropSuffix(text, "DESC")) term.descending = true;
     else dropSuffix(text, "ASC");
-    if (!keywordPositions(text, "COLLATE").empty()) return std::nullopt;
+    if (dropTimestampCollation(text)) term.textOrder = TextOrder::timestamp;
+    // A collation inside the expression orders the whole term too.
+    if (mentionsKeyword(text, "COLLATE")) return std::nullopt;
     term.nullsFirst = nullsFirst.value_or(!term.descending);
     term.expression = std::string(text);
     terms.push_back(std::move(term));
@@ -184,7 +227,7 @@ int compareOrderKeys(const std::vector<OrderTerm>& terms, const std::vector<SqlV
       if (aNull && bNull) continue;
       return aNull == term.nullsFirst ? -1 : 1;
     }
-    const int order = compareSqlValues(a[i], b[i]);
+    const int order = compareTermValues(term, a[i], b[i]);
     if (order != 0) return term.descending ? -order : order;
   }
   return 0;

@@ -98,8 +98,8 @@ SqlExpression SystemTaskListQuery::upcomingDate(const TasksTable& tasks, Calenda
 }
 
 SqlExpression SystemTaskListQuery::logbookHistoryTimestamp(const TasksTable& tasks) {
-  // Ordered as text: live lists patch their order in memory by plain keys.
-  return E::literal("coalesce(" + q(tasks.completedAt) + ", " + q(tasks.canceledAt) + ")");
+  // In time order: the two stored forms of a timestamp do not sort as text.
+  return E::literal(inTimeOrder("coalesce(" + q(tasks.completedAt) + ", " + q(tasks.canceledAt) + ")"));
 }
 
 SqlExpression SystemTaskListQuery::orderByCallbacks(SystemTaskListId list, const TasksTable& tasks, CalendarDay day) {

@@ -208,6 +208,33 @@ TEST_F(PatchedListsTest, ManyRandomWritesKeepEveryListEqualToAFreshRead) {
   }
 }
 
+TEST_F(PatchedListsTest, TimestampsOfBothStoredFormsKeepTimeOrderInPatchedLists) {
+  // One millisecond and its neighbours in both stored forms; as text
+  // "...30.123Z" sorts after "...30.123456Z" although it is earlier.
+  const std::vector<std::pair<std::string, std::string>> finishes = {
+      {"t20", "2026-01-04T10:00:30.123456Z"}, {"t21", "2026-01-04T10:00:30.123Z"},
+      {"t22", "2026-01-04T10:00:30.122999Z"}, {"t23", "2026-01-04T10:00:30.123001Z"},
+      {"t24", "2026-01-04T10:00:30.124Z"},
+  };
+  const std::vector<std::string> latestFirst = {"t24", "t20", "t23", "t21", "t22"};
+  for (const auto& [id, at] : finishes) {
+    db.execute("UPDATE tasks SET status = 'completed', completed_at = ?1, canceled_at = NULL, updated_at = ?1, "
+               "deleted_at = NULL, archived_at = NULL WHERE id = ?2",
+               {at, id});
+    expectListsEqualFreshReads("finishing " + id + " at " + at);
+  }
+  const auto shownInOrder = [&](const std::string& list) {
+    std::vector<std::string> ids;
+    for (const auto& task : latest_.at(list)) {
+      if (std::find(latestFirst.begin(), latestFirst.end(), task->id) != latestFirst.end()) ids.push_back(task->id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(shownInOrder("finished window"), latestFirst);
+  EXPECT_EQ(shownInOrder("logbook"), latestFirst);
+  EXPECT_EQ(shownInOrder("all"), latestFirst);
+}
+
 TEST_F(PatchedListsTest, AOneRowWriteReadsOnlyThatRowAgain) {
   std::vector<std::string> statements;
   sqlite3_trace_v2(
@@ -227,8 +254,13 @@ TEST_F(PatchedListsTest, AOneRowWriteReadsOnlyThatRowAgain) {
   const auto patches = std::count_if(statements.begin(), statements.end(), [](const std::string& sql) {
     return sql.find("AS velmo_key0") != std::string::npos && sql.find("AND tasks.rowid IN") != std::string::npos;
   });
+  // Lists that cannot be patched read their whole statement again.
+  const auto wholeReads = std::count_if(statements.begin(), statements.end(), [](const std::string& sql) {
+    return sql.starts_with("SELECT * FROM tasks WHERE");
+  });
   EXPECT_GT(listReads, 0);
   EXPECT_EQ(patches, listReads);  // no list was read whole
+  EXPECT_EQ(wholeReads, 0);
   // The renamed task is hydrated once for all the lists that show it.
   const auto hydrations = std::count_if(statements.begin(), statements.end(), [](const std::string& sql) {
     return sql.starts_with("SELECT * FROM \"task_checklist_items\"");

@@ -161,5 +161,42 @@ TEST_F(LogbookQueriesTest, OldestFinishCountsTheAskedKinds) {
   EXPECT_EQ(seen.back(), at(5));
 }
 
+TEST_F(LogbookQueriesTest, WindowsAndTheOldestFinishFollowTimeOrderInBothStoredForms) {
+  // As text "...30.123Z" sorts after "...30.123456Z", though it is earlier.
+  const Instant from = Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}} + std::chrono::hours{10} +
+                       std::chrono::seconds{30} + std::chrono::milliseconds{123};
+  const Instant to = from + std::chrono::milliseconds{1};
+  addTask(taskRow("t", "Repeating"));
+  const std::vector<std::pair<std::string, std::string>> handled = {
+      {"at-start", "2026-01-05T10:00:30.123Z"},   {"inside", "2026-01-05T10:00:30.123456Z"},
+      {"before", "2026-01-05T10:00:30.122999Z"},  {"last", "2026-01-05T10:00:30.123999Z"},
+      {"at-end", "2026-01-05T10:00:30.124000Z"},
+  };
+  unsigned day = 1;
+  for (const auto& [id, at] : handled) {
+    addOccurrence("r-" + id, "t", testing::day(2026, 1, day++), at);
+    db.execute("UPDATE recurrence_occurrences SET id = ? WHERE handled_at = ?", {id, at});
+  }
+  std::vector<std::string> shown;
+  auto cycles = repository.watchCompletedTaskCycles(from, std::nullopt, to)
+                    .subscribe([&](const std::vector<CompletedTaskCycle>& list) {
+                      shown.clear();
+                      for (const auto& cycle : list) shown.push_back(cycle.occurrenceId);
+                    });
+  EXPECT_EQ(shown, (std::vector<std::string>{"last", "inside", "at-start"}));
+
+  for (const auto& [id, at] : {std::pair{"later-form", "2026-01-05T10:00:30.123456Z"},
+                               std::pair{"earlier-form", "2026-01-05T10:00:30.123Z"}}) {
+    auto canceled = taskRow(id);
+    canceled.status = TaskStatus::canceled;
+    canceled.canceledAt = std::optional<std::string>(at);
+    addTask(canceled);
+  }
+  std::optional<Instant> oldest;
+  auto oldestCanceled = repository.watchOldestFinishedAt(TaskStatus::canceled)
+                            .subscribe([&](const std::optional<Instant>& value) { oldest = value; });
+  EXPECT_EQ(oldest, from);
+}
+
 }  // namespace
 }  // namespace velmo

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "velmo/base/errors.h"
 #include "velmo/local_db/local_database.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
@@ -85,7 +86,7 @@ std::optional<ExportOwner> exportOwnerOf(const TableInfo& table) {
     if (link.table == table.sqlName()) return ExportOwner{std::string(link.ownerColumn), std::string(link.ownerTable)};
   }
   if (std::ranges::find(kLeftOutOfExport, table.sqlName()) != kLeftOutOfExport.end()) return std::nullopt;
-  throw std::logic_error("Table " + std::string(table.sqlName()) +
+  throw StateError("Table " + std::string(table.sqlName()) +
                          " has no user_id column and no export owner. Add it to _linkTableOwners.");
 }
 

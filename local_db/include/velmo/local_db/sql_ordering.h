@@ -14,18 +14,25 @@ namespace velmo {
 // text (byte by byte), then blobs. Negative, zero or positive.
 int compareSqlValues(const SqlValue& a, const SqlValue& b);
 
+// How a term compares two texts: byte by byte (BINARY), or as storage
+// timestamps (the velmo_timestamp collation, local_db/timestamp_order.h).
+enum class TextOrder { binary, timestamp };
+
 // One term of an ORDER BY clause.
 struct OrderTerm {
-  std::string expression;
+  std::string expression;  // without its COLLATE
   bool descending = false;
   bool nullsFirst = true;  // SQLite's default: NULL is the smallest value
+  TextOrder textOrder = TextOrder::binary;
 };
 
 // The terms of an ORDER BY clause (without the keywords); none when a term
-// asks for something compareSqlValues does not do (a COLLATE).
+// asks for something compareOrderKeys does not do (any collation but a
+// trailing "COLLATE velmo_timestamp").
 std::optional<std::vector<OrderTerm>> parseOrderBy(std::string_view orderBy);
 
-// Compares two rows' ORDER BY values term by term.
+// Compares two rows' ORDER BY values term by term, as SQLite orders them
+// (texts of a timestamp term by the collation's own comparison).
 int compareOrderKeys(const std::vector<OrderTerm>& terms, const std::vector<SqlValue>& a,
                      const std::vector<SqlValue>& b);
 

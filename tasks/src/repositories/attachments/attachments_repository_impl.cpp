@@ -13,7 +13,7 @@ constexpr const char* kAttachmentsInUse =
     "LEFT JOIN attachment_files ON attachment_files.attachment_id = task_attachments.id "
     "WHERE task_attachments.access_scope_id = ? AND task_attachments.deleted_at IS NULL "
     "AND tasks.trash_group_id IS NULL AND tasks.deleted_at IS NULL "
-    "ORDER BY task_attachments.created_at DESC";
+    "ORDER BY task_attachments.created_at COLLATE velmo_timestamp DESC";
 
 TaskAttachmentItem mapItem(LocalDatabase& database, const SqlRow& row) {
   const bool hasFile = row.optionalText("file_attachment_id").has_value();

@@ -140,7 +140,7 @@ Observable<std::vector<FinishedProject>> ProjectRepositoryImpl::watchFinishedPro
 
 Observable<std::optional<Instant>> ProjectRepositoryImpl::watchOldestFinishedAt() {
   const E finished = allOf({inScope(scope_), kLive, kLogged});
-  E oldest{"SELECT MIN(COALESCE(completed_at, canceled_at)) AS oldest FROM projects WHERE " + finished.sql,
+  E oldest{"SELECT MIN(COALESCE(completed_at, canceled_at) COLLATE velmo_timestamp) AS oldest FROM projects WHERE " + finished.sql,
            finished.args};
   return streams_.watchQuery<std::optional<Instant>>(oldest.sql, [this, oldest] {
     const auto rows = database_.select(oldest.sql, oldest.args);

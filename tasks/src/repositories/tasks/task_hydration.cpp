@@ -94,7 +94,7 @@ void loadTaskChildren(LocalDatabase& database, const LocalTaskScope& scope, std:
   std::unordered_map<std::string, std::vector<TaskAttachment>> attachments;
   for (const auto& row : database.taskAttachments().select(
            std::string("WHERE access_scope_id = ? AND task_id") + kInIdList +
-               " AND deleted_at IS NULL ORDER BY created_at ASC",
+               " AND deleted_at IS NULL ORDER BY created_at COLLATE velmo_timestamp ASC",
            {scope.accessScopeId, idList})) {
     attachments[row.taskId].push_back(mapTaskAttachmentRecord(row));
   }

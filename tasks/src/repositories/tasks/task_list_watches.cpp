@@ -6,6 +6,7 @@
 #include "finished_task_search.h"
 #include "live_task_lists.h"
 #include "velmo/base/errors.h"
+#include "velmo/local_db/timestamp_order.h"
 #include "velmo/tasks/repositories/task_repository.h"
 #include "project_tasks_query.h"
 
@@ -83,7 +84,7 @@ Observable<TaskList> TaskRepositoryImpl::watchAreaContentTasks(const std::string
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchAllTasks() {
-  return watchTaskRows(selectTasks(scopeOf(scope_), "updated_at DESC, sort_key DESC, id DESC"));
+  return watchTaskRows(selectTasks(scopeOf(scope_), E::literal(inTimeOrder("updated_at") + " DESC, sort_key DESC, id DESC")));
 }
 
 Observable<TaskList> TaskRepositoryImpl::watchActiveTasks() {

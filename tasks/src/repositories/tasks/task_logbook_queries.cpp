@@ -12,7 +12,7 @@ namespace {
 using E = SqlExpression;
 
 constexpr const char* kOldestFinishedAt =
-    "SELECT MIN(finished_at) AS oldest FROM (\n"
+    "SELECT MIN(finished_at COLLATE velmo_timestamp) AS oldest FROM (\n"
     "  SELECT COALESCE(completed_at, canceled_at) AS finished_at\n"
     "  FROM tasks\n"
     "  WHERE access_scope_id = ?1\n"
@@ -59,7 +59,7 @@ Observable<std::vector<CompletedTaskCycle>> TaskRepositoryImpl::watchCompletedTa
     const E where = allOf({E{"occurrences.access_scope_id = ? AND tasks.access_scope_id = ?",
                              {scope_.accessScopeId, scope_.accessScopeId}},
                            E::literal("tasks.deleted_at IS NULL AND occurrences.status = 'completed'"),
-                           E{"occurrences.handled_at >= ? AND occurrences.handled_at < ?",
+                           E{"occurrences.handled_at COLLATE velmo_timestamp >= ? AND occurrences.handled_at COLLATE velmo_timestamp < ?",
                              {formatStorageTimestamp(from), formatStorageTimestamp(to)}},
                            match});
     std::vector<CompletedTaskCycle> cycles;
@@ -68,7 +68,7 @@ Observable<std::vector<CompletedTaskCycle>> TaskRepositoryImpl::watchCompletedTa
              "occurrences.handled_at AS handled_at, tasks.home_type AS home_type, tasks.project_id AS project_id, "
              "tasks.area_id AS area_id FROM recurrence_occurrences AS occurrences "
              "INNER JOIN tasks ON tasks.id = occurrences.task_id WHERE " +
-                 where.sql + " ORDER BY occurrences.handled_at DESC, occurrences.id DESC",
+                 where.sql + " ORDER BY occurrences.handled_at COLLATE velmo_timestamp DESC, occurrences.id DESC",
              where.args)) {
       cycles.push_back(completedCycleOf(row));
     }

@@ -103,6 +103,11 @@ void ProviderContainer::setValue(const std::shared_ptr<const detail::ProviderDef
   update(element, std::move(value));
 }
 
+void ProviderContainer::invalidateValue(const std::string& key) {
+  const auto found = elements_.find(key);
+  if (found != elements_.end() && found->second->built) invalidate(*found->second);
+}
+
 void ProviderContainer::update(Element& element, std::any value) {
   if (!element.error && element.value.has_value() && element.definition->same(element.value, value)) return;
   element.value = std::move(value);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kUnseenQuery =
     "SELECT id, table_name, reason_code FROM sync_rejections "
-    "WHERE user_id = ? AND seen_at IS NULL ORDER BY created_at DESC";
+    "WHERE user_id = ? AND seen_at IS NULL ORDER BY created_at COLLATE velmo_timestamp DESC";
 
 // Sets seen_at once: a row seen before keeps its first time.
 constexpr std::string_view kMarkSeen =

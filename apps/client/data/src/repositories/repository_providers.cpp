@@ -1,15 +1,9 @@
 #include "velmo/data/repositories/repository_providers.h"
 
+#include "providers/kept_alive.h"
+
 namespace velmo {
 namespace {
-
-// A repository that keeps the database it reads alive as long as it lives.
-template <class Repository>
-std::shared_ptr<Repository> holdingDatabase(std::unique_ptr<Repository> repository,
-                                            std::shared_ptr<LocalDatabase> database) {
-  return std::shared_ptr<Repository>(repository.release(),
-                                     [database = std::move(database)](Repository* built) { delete built; });
-}
 
 // The provider of a repository built by `create(database, scope, ref)`.
 template <class Value, class Create>
@@ -28,13 +22,6 @@ ProviderFamily<AsyncValue<T>, Arg> streamFamily(std::string name, bool autoDispo
     return StreamProvider<T>::make(
         std::move(key), [open, argument](ProviderRef& ref) { return open(ref, argument); }, autoDispose);
   });
-}
-
-// The repository a stream reads, kept alive until the stream's subscription ends.
-template <class Repository>
-std::shared_ptr<Repository> heldFor(ProviderRef& ref, std::shared_ptr<Repository> repository) {
-  ref.onDispose([repository] {});
-  return repository;
 }
 
 }  // namespace
@@ -99,6 +86,13 @@ const Provider<std::shared_ptr<TaskViewRepository>> taskViewRepositoryProvider =
                                              return std::make_unique<LocalTaskViewRepository>(
                                                  db, std::move(scope), ref.watch(utcClockProvider));
                                            });
+
+const Provider<std::shared_ptr<SyncRejectionRepository>> syncRejectionRepositoryProvider =
+    repositoryProvider<SyncRejectionRepository>("syncRejectionRepositoryProvider",
+                                                [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
+                                                  return std::make_unique<LocalSyncRejectionRepository>(
+                                                      db, std::move(scope), ref.watch(utcClockProvider));
+                                                });
 
 const ProviderFamily<AsyncValue<TaskList>, SystemTaskListId> systemListTasksStreamProvider =
     streamFamily<TaskList, SystemTaskListId>("systemListTasksStreamProvider", false,

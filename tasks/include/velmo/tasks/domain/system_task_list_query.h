@@ -32,6 +32,7 @@ struct SystemTaskListQuery {
   static SqlExpression orderByCallbacks(SystemTaskListId list, const TasksTable& tasks, CalendarDay today);
   // A dated task sorts by its date, one placed by its deadline by the deadline.
   static SqlExpression upcomingDate(const TasksTable& tasks, CalendarDay today);
+  // When a finished task finished, compared in time order (an ORDER BY term).
   static SqlExpression logbookHistoryTimestamp(const TasksTable& tasks);
   // The day after a date-only text; throws FormatError when it is not one.
   static std::string tomorrowDateString(std::string_view today);

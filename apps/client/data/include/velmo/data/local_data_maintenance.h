@@ -45,7 +45,7 @@ struct ExportOwner {
   std::string ownerColumn;  // empty: the table's own user_id
   std::string ownerTable;
 };
-// Throws std::logic_error for a table that has neither, nor is left out on purpose.
+// Throws StateError for a table that has neither, nor is left out on purpose.
 std::optional<ExportOwner> exportOwnerOf(const TableInfo& table);
 
 // The open account's local data as a whole: export and summary.

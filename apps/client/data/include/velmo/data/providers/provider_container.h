@@ -170,6 +170,13 @@ class ProviderContainer {
     setValue(provider.definition(), std::any(std::move(value)));
   }
 
+  // Throws the provider's value away: built again at once when someone holds
+  // it (a stream subscribes anew), else on its next read ("Try again").
+  template <class T>
+  void invalidate(const Provider<T>& provider) {
+    invalidateValue(provider.name());
+  }
+
   // Whether the provider currently has a built value in this container.
   bool holds(const std::string& key) const;
 
@@ -185,6 +192,7 @@ class ProviderContainer {
   const std::any& valueFor(const std::shared_ptr<const detail::ProviderDefinition>& definition, Element* dependent);
   Subscription addListener(const std::shared_ptr<const detail::ProviderDefinition>& definition, Listener listener);
   void setValue(const std::shared_ptr<const detail::ProviderDefinition>& definition, std::any value);
+  void invalidateValue(const std::string& key);
 
   void build(Element& element);
   void update(Element& element, std::any value);

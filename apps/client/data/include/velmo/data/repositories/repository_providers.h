@@ -7,6 +7,7 @@
 
 #include "velmo/data/providers/local_data_providers.h"
 #include "velmo/data/providers/provider_container.h"
+#include "velmo/data/repositories/sync_rejection_repository.h"
 #include "velmo/tasks/repositories/area_repository.h"
 #include "velmo/tasks/repositories/attachments_repository.h"
 #include "velmo/tasks/repositories/project_repository.h"
@@ -33,6 +34,8 @@ extern const Provider<std::shared_ptr<RecentlyDeletedRepository>> recentlyDelete
 extern const Provider<std::shared_ptr<AttachmentsRepositoryImpl>> attachmentsRepositoryProvider;
 extern const Provider<std::shared_ptr<SmartListRepository>> smartListRepositoryProvider;
 extern const Provider<std::shared_ptr<TaskViewRepository>> taskViewRepositoryProvider;
+// Also rebuilt when the UTC clock changes.
+extern const Provider<std::shared_ptr<SyncRejectionRepository>> syncRejectionRepositoryProvider;
 
 // The live lists the screens read, as the latest state of their stream.
 // The built-in lists and the Inbox follow the current day (a new day rebuilds
