@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "velmo/base/error_reporting.h"
+#include "velmo/backend/backend_errors.h"
 
 namespace velmo {
 ErrorReporter unexpectedErrorReporter(std::shared_ptr<ErrorReportSink> sink) {

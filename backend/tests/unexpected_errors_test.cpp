@@ -30,8 +30,8 @@ TEST(UnexpectedErrorsTest, ReachTheSinkScrubbedWithWhereTheyHappenedAsTheReason)
 
   EXPECT_EQ(sink->reports(),
             (std::vector<ErrorReport>{
-                {.reason = "a stream subscriber failed on a value", .tags = {}, .message = "no row for [email]"},
-                {.reason = "posted work failed", .tags = {}, .message = "unknown exception"},
+                {.reason = "a stream subscriber failed on a value", .tags = {}, .message = "std::runtime_error: no row for [email]"},
+                {.reason = "posted work failed", .tags = {}, .message = "unknown error"},
             }));
 }
 
