@@ -105,6 +105,23 @@ TEST_F(StatementsTest, TablesCreatedInsideATransactionAreAnnounced) {
 
 // attachment_files holds integer columns; replicated or foreign rows may put
 // a REAL into one.
+// The tables a statement reads are kept per text: a view redefined, in the
+// file or in the temporary schema, must be looked at again.
+TEST_F(StatementsTest, TablesReadFollowAViewRedefinition) {
+  SqliteConnection& connection = db->connection();
+  const std::string_view sql = "SELECT * FROM open_work";
+  for (const std::string schema : {"", "TEMP "}) {
+    SCOPED_TRACE(schema.empty() ? "main" : "temp");
+    db->execute("CREATE " + schema + "VIEW open_work AS SELECT id FROM tasks");
+    EXPECT_EQ(connection.tablesReadBy(sql), (std::set<std::string>{"open_work", "tasks"}));
+    EXPECT_EQ(connection.tablesReadBy(sql), (std::set<std::string>{"open_work", "tasks"}));
+    db->execute("DROP VIEW open_work");
+    db->execute("CREATE " + schema + "VIEW open_work AS SELECT id FROM projects");
+    EXPECT_EQ(connection.tablesReadBy(sql), (std::set<std::string>{"open_work", "projects"}));
+    db->execute("DROP VIEW open_work");
+  }
+}
+
 TEST_F(StatementsTest, ARealInAnIntegerColumnIsReadOnlyWhenItIsAWholeNumberInRange) {
   struct Case {
     double stored;

@@ -131,6 +131,7 @@ SqliteConnection::~SqliteConnection() { close(); }
 void SqliteConnection::close() {
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   statements_.clear();
+  tablesRead_.clear();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -258,8 +259,34 @@ std::optional<std::string_view> StatementValue::textView() const {
   return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index_)));
 }
 
+bool StatementValue::readTextOrNull(std::optional<std::string_view>& text) const {
+  switch (sqlite3_column_type(statement_, index_)) {
+    case SQLITE_NULL:
+      text.reset();
+      return true;
+    case SQLITE_TEXT:
+      text.emplace(reinterpret_cast<const char*>(sqlite3_column_text(statement_, index_)),
+                   static_cast<std::size_t>(sqlite3_column_bytes(statement_, index_)));
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::int64_t SqliteConnection::schemaVersion() {
+  std::int64_t version = 0;
+  for (const char* pragma : {"PRAGMA main.schema_version", "PRAGMA temp.schema_version"}) {
+    forEachRow(pragma, {}, [&](const StatementRow& row) { version = version * 1'000'003 + row[0].integer().value_or(0); });
+  }
+  return version;
+}
+
 std::set<std::string> SqliteConnection::tablesReadBy(std::string_view sql) {
   requireOpen();
+  const std::int64_t version = schemaVersion();
+  if (const auto found = tablesRead_.find(std::string(sql)); found != tablesRead_.end()) {
+    if (found->second.schemaVersion == version) return found->second.tables;
+  }
   std::set<std::string> tables;
   auto collect = [](void* sink, int action, const char* table, const char*, const char*, const char*) {
     if (action == SQLITE_READ && table) static_cast<std::set<std::string>*>(sink)->insert(asciiLowerCase(table));
@@ -271,6 +298,7 @@ std::set<std::string> SqliteConnection::tablesReadBy(std::string_view sql) {
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   sqlite3_finalize(statement);
   if (code != SQLITE_OK) fail(code);
+  tablesRead_[std::string(sql)] = {version, tables};
   return tables;
 }
 

@@ -139,10 +139,11 @@ class ColumnReader {
   ColumnReader(const StatementRow& row, const std::vector<std::size_t>& positions) : row_(row), positions_(positions) {}
 
   std::optional<std::string_view> optionalText(TaskColumn column) const {
-    const auto value = present(column);
-    if (!value) return std::nullopt;
-    if (auto text = value->textView()) return text;
-    throw wrongType(column);
+    const std::size_t position = positions_[static_cast<std::size_t>(column)];
+    if (position == kMissingColumn) return std::nullopt;
+    std::optional<std::string_view> text;
+    if (!row_[position].readTextOrNull(text)) throw wrongType(column);
+    return text;
   }
 
   std::string_view text(TaskColumn column) const {
@@ -153,10 +154,7 @@ class ColumnReader {
   // Stored texts only, as the enum columns of a TaskRow are read.
   template <class Enum>
   Enum storageEnum(TaskColumn column) const {
-    const auto value = present(column);
-    if (!value) throw nullInColumn(column);
-    if (const auto text = value->textView()) return EnumText<Enum>::ConverterType::fromSql(*text);
-    throw wrongType(column);
+    return EnumText<Enum>::ConverterType::fromSql(text(column));
   }
 
  private:
@@ -166,13 +164,6 @@ class ColumnReader {
   }
   static StateError nullInColumn(TaskColumn column) {
     return StateError("A NULL value was read from the non-nullable column tasks." + name(column) + ".");
-  }
-
-  // The column's value; none when it is NULL or the statement does not select it.
-  std::optional<StatementValue> present(TaskColumn column) const {
-    const std::size_t position = positions_[static_cast<std::size_t>(column)];
-    if (position == kMissingColumn || row_[position].isNull()) return std::nullopt;
-    return row_[position];
   }
 
   const StatementRow& row_;

@@ -36,6 +36,9 @@ class StatementValue {
   std::optional<std::int64_t> integer() const;
   std::optional<double> real() const;
   std::optional<std::string_view> textView() const;
+  // The text of a text column, none for NULL; false for a value of another
+  // type. One look at the value's type, for mappers reading many columns.
+  bool readTextOrNull(std::optional<std::string_view>& text) const;
   // A copy that outlives the row.
   SqlValue copy() const;
 
@@ -86,7 +89,8 @@ class SqliteConnection {
   void forEachRow(std::string_view sql, const SqlArgs& args, const RowCallback& onRow);
 
   // The tables the statement reads, as SQLite resolves them (views and
-  // triggers expanded), in lower case.
+  // triggers expanded), in lower case. Kept per text until the schema changes:
+  // finding them makes SQLite compile every cached statement again.
   std::set<std::string> tablesReadBy(std::string_view sql);
 
   // Loads an extension through the C API. SQL's load_extension() stays off.
@@ -113,9 +117,19 @@ class SqliteConnection {
   [[noreturn]] void fail(int code) const;
   void requireOpen() const;
 
+  // The schema versions of the main and temp databases, as one number that
+  // changes when either changes.
+  std::int64_t schemaVersion();
+
+  struct TablesRead {
+    std::int64_t schemaVersion;
+    std::set<std::string> tables;
+  };
+
   sqlite3* db_;
   std::thread::id owner_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, TablesRead> tablesRead_;
 };
 
 }  // namespace velmo

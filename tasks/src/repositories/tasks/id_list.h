@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -9,7 +10,36 @@ namespace velmo {
 
 // Ids as one statement argument: "column IN (SELECT value FROM json_each(?))"
 // takes any number of them, where one parameter per id would meet SQLite's limit.
-inline std::string idListArgument(const std::vector<std::string>& ids) { return nlohmann::json(ids).dump(); }
+// Lists run to thousands of ids: plain ASCII ids are written as they are, and
+// only one that needs escaping (or checking as UTF-8) goes through the JSON library.
+template <class Ids>
+std::string idListArgument(const Ids& ids) {
+  const auto plain = [](std::string_view id) {
+    for (const char c : id) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\' || byte < 0x20 || byte >= 0x80) return false;
+    }
+    return true;
+  };
+  std::string list = "[";
+  for (const auto& id : ids) {
+    const std::string_view text(id);
+    if (list.size() > 1) list += ',';
+    if (plain(text)) {
+      list += '"';
+      list += text;
+      list += '"';
+    } else {
+      list += nlohmann::json(text).dump();
+    }
+  }
+  list += ']';
+  return list;
+}
+
+inline std::string idListArgument(const std::vector<std::string>& ids) {
+  return idListArgument<std::vector<std::string>>(ids);
+}
 
 inline constexpr const char* kInIdList = " IN (SELECT value FROM json_each(?))";
 

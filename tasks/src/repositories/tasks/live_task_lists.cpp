@@ -46,6 +46,7 @@ bool TaskCache::isCurrent() const {
 
 void TaskCache::onWritten(const WrittenRows& written) {
   std::vector<std::int64_t> stale;
+  std::vector<std::string> taskIds;
   bool everything = false;
   if (const WrittenTable* tasks = written.find("tasks")) {
     if (tasks->rowids) {
@@ -61,9 +62,13 @@ void TaskCache::onWritten(const WrittenRows& written) {
       everything = true;
       continue;
     }
-    for (const std::string& taskId : *children->keys) {
-      if (const auto found = rowidById_.find(taskId); found != rowidById_.end()) stale.push_back(found->second);
-    }
+    taskIds.insert(taskIds.end(), children->keys->begin(), children->keys->end());
+  }
+  if (!everything && !taskIds.empty() && !byRowid_.empty()) {
+    // The tasks of written children, found by id (an index lookup each).
+    database_.forEachRow("SELECT rowid FROM tasks WHERE id IN (SELECT value FROM json_each(?))",
+                         {nlohmann::json(taskIds).dump()},
+                         [&](const StatementRow& row) { stale.push_back(row[0].integer().value_or(0)); });
   }
   // Tags and rules are named by many tasks: look for their holders.
   const WrittenTable* tags = written.find("tags");
@@ -104,18 +109,13 @@ void TaskCache::markAllStale() {
 
 void TaskCache::clear() {
   byRowid_.clear();
-  rowidById_.clear();
   markAllStale();
 }
 
 void TaskCache::prune() {
   // Drop what no list holds any more, once the cache has grown well past its last size.
   if (byRowid_.size() <= 2 * sizeAfterPrune_ + 1024) return;
-  std::erase_if(byRowid_, [&](const auto& entry) {
-    if (entry.second.task.use_count() > 1) return false;
-    rowidById_.erase(entry.second.task->id);
-    return true;
-  });
+  std::erase_if(byRowid_, [](const auto& entry) { return entry.second.task.use_count() == 1; });
   sizeAfterPrune_ = byRowid_.size();
 }
 
@@ -138,7 +138,7 @@ std::shared_ptr<const Task> TaskCache::cached(std::int64_t rowid) const {
 }
 
 std::vector<std::shared_ptr<const Task>> TaskCache::hydrate(const std::vector<std::int64_t>& rowids,
-                                                            std::vector<MappedTaskRow> rows) {
+                                                            std::vector<MappedTaskRow>& rows) {
   const bool current = isCurrent();
   loadTaskChildren(database_, scope_, rows);
   std::vector<std::shared_ptr<const Task>> tasks;
@@ -150,11 +150,7 @@ std::vector<std::shared_ptr<const Task>> TaskCache::hydrate(const std::vector<st
     std::shared_ptr<const Task> shared = found != byRowid_.end() && *found->second.task == rows[i].task
                                              ? found->second.task
                                              : std::make_shared<const Task>(std::move(rows[i].task));
-    if (current) {
-      if (found != byRowid_.end() && found->second.task->id != shared->id) rowidById_.erase(found->second.task->id);
-      byRowid_[rowid] = Entry{shared, std::move(rows[i].recurrenceRuleId), false};
-      rowidById_[shared->id] = rowid;
-    }
+    if (current) byRowid_[rowid] = Entry{shared, std::move(rows[i].recurrenceRuleId), false};
     tasks.push_back(std::move(shared));
   }
   return tasks;
@@ -240,6 +236,7 @@ class PatchedTaskList {
     const std::size_t keyCount = query_.terms.size();
     std::vector<ListEntry> entries;
     Misses misses;
+    if (wholeRows) misses.rows.reserve(kHydrationBatch);
     std::optional<TaskRecordReader> reader;
     const auto onRow = [&](const StatementRow& row) {
       ListEntry entry;
@@ -298,9 +295,12 @@ class PatchedTaskList {
   };
 
   void hydrate(Misses& misses, std::vector<ListEntry>& entries) {
-    const auto tasks = cache_->hydrate(misses.rowids, std::move(misses.rows));
+    const auto tasks = cache_->hydrate(misses.rowids, misses.rows);
     for (std::size_t m = 0; m < tasks.size(); ++m) entries[misses.positions[m]].task = tasks[m];
-    misses = {};
+    // Cleared, not freed: the next batch fills the same buffers.
+    misses.positions.clear();
+    misses.rowids.clear();
+    misses.rows.clear();
   }
 
   bool readAll() {

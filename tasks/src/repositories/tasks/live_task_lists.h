@@ -36,9 +36,10 @@ class TaskCache {
   // The task of the row when the cache holds it, current; else none.
   std::shared_ptr<const Task> cached(std::int64_t rowid) const;
   // Loads the children of the mapped rows (with their rowids) in one batch,
-  // keeping the tasks when the cache is current; in row order.
+  // keeping the tasks when the cache is current; in row order. The rows'
+  // tasks are moved out.
   std::vector<std::shared_ptr<const Task>> hydrate(const std::vector<std::int64_t>& rowids,
-                                                   std::vector<MappedTaskRow> rows);
+                                                   std::vector<MappedTaskRow>& rows);
 
   // Rowids made stale after the generation; none when everything was.
   std::optional<std::vector<std::int64_t>> staleSince(std::uint64_t generation) const;
@@ -71,7 +72,6 @@ class TaskCache {
   LocalTaskScope scope_;
   Subscription following_;
   std::unordered_map<std::int64_t, Entry> byRowid_;
-  std::unordered_map<std::string, std::int64_t> rowidById_;
   std::uint64_t generation_ = 0;
   std::deque<Staling> stalings_;
   std::size_t sizeAfterPrune_ = 0;
