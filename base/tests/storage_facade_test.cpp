@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "velmo/base/manual_scheduler.h"
@@ -72,6 +74,41 @@ TEST_F(StorageFacadeTest, DestroyingTheFacadeDestroysTheCoreOnStorageAfterPosted
   storage.runPending();
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(destroyed);
+}
+
+TEST(StorageFacadeOpenTest, AFailedOpenReachesTheUiAndLeavesTheFacadeEmpty) {
+  ManualScheduler storage;
+  ManualScheduler ui;
+  std::vector<std::string> failures;
+  bool answered = false;
+  {
+    StorageFacade<CounterCore> facade(
+        storage, ui, []() -> std::unique_ptr<CounterCore> { throw std::runtime_error("no file"); },
+        [&](std::exception_ptr error) {
+          try {
+            std::rethrow_exception(error);
+          } catch (const std::runtime_error& e) {
+            failures.emplace_back(e.what());
+          }
+        });
+    facade.run([](CounterCore& core) { return core.value; }, [&](int) { answered = true; });
+    storage.runPending();
+    EXPECT_TRUE(failures.empty());  // the UI has not had its turn yet
+    ui.runPending();
+    EXPECT_EQ(failures, std::vector<std::string>{"no file"});
+    EXPECT_FALSE(answered);
+  }
+
+  // A facade destroyed before the UI's turn delivers nothing.
+  {
+    StorageFacade<CounterCore> facade(
+        storage, ui, []() -> std::unique_ptr<CounterCore> { throw std::runtime_error("no file"); },
+        [&](std::exception_ptr) { failures.emplace_back("late"); });
+    storage.runPending();
+  }
+  storage.runPending();
+  ui.runPending();
+  EXPECT_EQ(failures.size(), 1U);
 }
 
 TEST(WorkerThreadTest, RunsPostedWorkInOrderOnItsOwnThread) {

@@ -2,12 +2,18 @@
 
 namespace velmo {
 
+std::unique_ptr<LocalDataCore> openLocalDataCore(std::unique_ptr<LocalDatabase> database, Scheduler& storage) {
+  auto core = std::make_unique<LocalDataCore>();
+  core->database = std::move(database);
+  core->database->announceOn(&storage);
+  return core;
+}
+
 std::unique_ptr<LocalDataCore> openLocalDataCore(const std::string& path, Scheduler& storage, LocalTaskScope scope,
                                                  RepositoryClocks clocks) {
-  auto core = std::make_unique<LocalDataCore>();
-  core->database = std::make_unique<LocalDatabase>(SqliteConnection::open(path), clocks.utc);
-  core->database->open();
-  core->database->announceOn(&storage);
+  auto database = std::make_unique<LocalDatabase>(SqliteConnection::open(path), clocks.utc);
+  database->open();
+  auto core = openLocalDataCore(std::move(database), storage);
   core->tasks = createLocalTaskRepository(*core->database, std::move(scope), std::move(clocks));
   return core;
 }

@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <iostream>
 
@@ -17,6 +19,7 @@
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
+#include "velmo/data/database_summary.h"
 #include "velmo/sync_engine/synced_database.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
@@ -25,14 +28,49 @@ Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 namespace velmo {
 namespace {
 
-// Counts the schema's own entities of one type: not SQLite's (such as the
-// automatic indexes of primary keys), not the replication client's.
-int countEntities(LocalDatabase& database, const char* type) {
-  const auto rows = database.select(
-      "SELECT count(*) AS n FROM sqlite_master WHERE type = ? "
-      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND tbl_name NOT LIKE 'ps\\_%' ESCAPE '\\'",
-      {type});
-  return static_cast<int>(rows.at(0).integer("n"));
+// The database file of the run: the one given, else the default one in the
+// user's data folder, made when missing.
+std::filesystem::path databasePathOf(const VelmoApplication::Options& options) {
+  if (options.databasePath) return *options.databasePath;
+  const auto path = userDataDirectory() / syncedDatabaseFileName;
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) {
+    throw std::runtime_error("Cannot create the folder " + path.parent_path().string() + ": " + error.message() +
+                             ". Check that you may write there, or give the database file with --db PATH.");
+  }
+  return path;
+}
+
+void printDatabaseSummary(const std::filesystem::path& path, const DatabaseSummary& summary) {
+  std::cout << "Database: " << path.string() << "\n"
+            << "Schema version: " << summary.schemaVersion << "\n"
+            << "Tables: " << summary.tables << "\n"
+            << "Indexes: " << summary.indexes << std::endl;
+}
+
+// Ends the event loop with the status. Ending it before it runs would do
+// nothing, and a failure can arrive early (start-up work that processes
+// events): then it waits for the loop.
+void exitOnceTheLoopRuns(int status) {
+  if (QThread::currentThread()->loopLevel() > 0) {
+    QCoreApplication::exit(status);
+  } else {
+    QTimer::singleShot(0, qApp, [status] { exitOnceTheLoopRuns(status); });
+  }
+}
+
+// Without its database the app has nothing to show: it says why and ends the
+// run with a failure status, as a start-up failure does.
+void quitForUnopenedDatabase(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    std::cerr << "velmo: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "velmo: the database could not be opened.\n";
+  }
+  exitOnceTheLoopRuns(1);
 }
 
 // The preferences file; in memory for this run when there is no config directory.
@@ -70,7 +108,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
   registerAppFonts();
   preferences_ = loadPreferences();
   preferencesController_ = std::make_unique<AppPreferencesController>(*preferences_);
-  openDatabase(options);
+  startStorage(options);
 
   Theme::instance()->setAppearance(appearanceOf(preferences_->initial()));
   // The kit's animations follow the desktop's reduced-motion wish.
@@ -98,26 +136,12 @@ VelmoApplication::~VelmoApplication() {
   engine_.reset();
 }
 
-void VelmoApplication::openDatabase(const Options& options) {
-  std::filesystem::path path;
-  if (options.databasePath) {
-    path = *options.databasePath;
-  } else {
-    path = userDataDirectory() / syncedDatabaseFileName;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-      throw std::runtime_error("Cannot create the folder " + path.parent_path().string() + ": " + error.message() +
-                               ". Check that you may write there, or give the database file with --db PATH.");
-    }
-  }
-  database_ = openSyncedDatabase(path.string(), systemUtcClock());
+void VelmoApplication::startStorage(const Options& options) {
+  const auto path = databasePathOf(options);
+  storage_ = std::make_unique<StorageThread>(path.string(), systemUtcClock(), scheduler_, quitForUnopenedDatabase);
   if (!options.printDatabaseSummary) return;
-  const auto version = database_->select("PRAGMA user_version").at(0)[0].integer().value_or(0);
-  std::cout << "Database: " << path.string() << "\n"
-            << "Schema version: " << version << "\n"
-            << "Tables: " << countEntities(*database_, "table") << "\n"
-            << "Indexes: " << countEntities(*database_, "index") << std::endl;
+  storage_->facade().run([](LocalDataCore& core) { return readDatabaseSummary(*core.database); },
+                         [path](DatabaseSummary summary) { printDatabaseSummary(path, summary); });
 }
 
 void VelmoApplication::buildWindowContent(QQuickWindow& window) {

@@ -15,7 +15,7 @@
 #include "velmo/app_core/qt_scheduler.h"
 #include "velmo/app_core/window_chrome_controller.h"
 #include "velmo/base/local_calendar_day.h"
-#include "velmo/local_db/local_database.h"
+#include "velmo/data/storage_thread.h"
 
 class QQmlEngine;
 namespace velmo {
@@ -35,13 +35,14 @@ class VelmoApplication {
     bool printDatabaseSummary = true;
   };
 
-  // Runs start-up; throws when the database cannot be opened or the window's
-  // content cannot be built.
+  // Runs start-up; throws when the database's folder cannot be made or the
+  // window's content cannot be built. The database opens on the storage
+  // thread meanwhile: when it cannot, the run ends with status 1.
   VelmoApplication(BinaryMessenger& messenger, QQuickWindow& window, const Options& options);
   ~VelmoApplication();
 
  private:
-  void openDatabase(const Options& options);
+  void startStorage(const Options& options);
   void buildWindowContent(QQuickWindow& window);
 
   AppRelease release_;
@@ -51,7 +52,7 @@ class VelmoApplication {
   std::unique_ptr<AppPreferencesRepository> preferences_;
   std::unique_ptr<AppPreferencesController> preferencesController_;
   std::unique_ptr<PlatformReducedMotion> reducedMotion_;
-  std::unique_ptr<LocalDatabase> database_;
+  std::unique_ptr<StorageThread> storage_;
   MethodChannelDesktopWindowAdapter windowAdapter_;
   LocalCalendarDay calendarDay_;
   MethodChannelOsFirstWeekdayAdapter firstWeekdayAdapter_;

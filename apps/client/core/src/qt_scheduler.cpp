@@ -8,7 +8,10 @@ QtScheduler::~QtScheduler() {
   for (auto& [id, timer] : timers_) delete timer;
 }
 
-void QtScheduler::post(Work work) { postAfter(Duration{0}, std::move(work)); }
+void QtScheduler::post(Work work) {
+  // Queued to this object's thread, so worker threads may post too.
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
 
 Scheduler::TimerId QtScheduler::postAfter(Duration delay, Work work) {
   const TimerId id = nextId_++;

@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
 
 #include "velmo/host/app_library.h"
 #include "velmo/host/main_window.h"
@@ -17,12 +22,13 @@ namespace {
 QRgb argb(unsigned value) { return static_cast<QRgb>(value); }
 
 struct RunningApp {
-  RunningApp() {
+  // The database is a file of that name in a fresh folder.
+  explicit RunningApp(const QString& databaseName = QStringLiteral("velmo_sync.db"), bool printSummary = false) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     window = std::make_unique<MainWindow>(link.host());
-    const QByteArray database = home.filePath(QStringLiteral("velmo_sync.db")).toUtf8();
-    const VelmoAppStartArgs args{&link.library(), window.get(), database.constData(), false};
+    const QByteArray database = home.filePath(databaseName).toUtf8();
+    const VelmoAppStartArgs args{&link.library(), window.get(), database.constData(), printSummary};
     started = library.error().isEmpty() && library.start(args);
     settle();
   }
@@ -89,6 +95,52 @@ TEST(AppWindow, ADoubleClickOnTheTitleStripZoomsAndItsBoundsAreSaved) {
   QFile stored(app.home.filePath(QStringLiteral("config/velmo/velmo.app_preferences.presentation.v1.json")));
   ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
   EXPECT_TRUE(stored.readAll().contains("\"windowIsMaximized\":true"));
+}
+
+// What the program writes to a standard stream while this object lives.
+class StreamCapture {
+ public:
+  explicit StreamCapture(std::ostream& stream) : stream_(stream), previous_(stream.rdbuf(text_.rdbuf())) {}
+  ~StreamCapture() { stream_.rdbuf(previous_); }
+  StreamCapture(const StreamCapture&) = delete;
+  StreamCapture& operator=(const StreamCapture&) = delete;
+
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::ostream& stream_;
+  std::ostringstream text_;
+  std::streambuf* previous_;
+};
+
+// Runs the event loop until the application ends it; a run that does not end
+// in time ends with -1.
+int runEventLoop() {
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  limit.start(std::chrono::seconds(20));
+  return QCoreApplication::exec();
+}
+
+TEST(AppWindow, PrintsTheDatabaseSummaryReadOnTheStorageThreadAndStopsCleanly) {
+  StreamCapture output(std::cout);
+  RunningApp app(QStringLiteral("velmo_sync.db"), true);
+  ASSERT_TRUE(app.started);
+  const QString path = app.home.filePath(QStringLiteral("velmo_sync.db"));
+  const std::string expected = "Database: " + path.toStdString() + "\nSchema version: 38\nTables: 20\nIndexes: 79\n";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return output.text() == expected; })) << output.text();
+  app.library.stop();
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));  // the database was closed
+}
+
+TEST(AppWindow, ADatabaseThatCannotBeOpenedEndsTheRunWithStatusOneAndSaysWhy) {
+  StreamCapture errors(std::cerr);
+  RunningApp app(QStringLiteral("missing/velmo_sync.db"));
+  ASSERT_TRUE(app.started);  // the database opens after start-up, on the storage thread
+  EXPECT_EQ(runEventLoop(), 1);
+  EXPECT_THAT(errors.text(), ::testing::HasSubstr("velmo: Cannot open the database " +
+                                                  app.home.filePath(QStringLiteral("missing/velmo_sync.db")).toStdString()));
 }
 
 }  // namespace

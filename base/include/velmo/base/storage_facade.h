@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,11 +29,25 @@ template <class Core>
 class StorageFacade {
  public:
   using Open = std::function<std::unique_ptr<Core>()>;
+  using OpenFailed = std::function<void(std::exception_ptr)>;
 
-  // Makes the core on the storage scheduler.
-  StorageFacade(Scheduler& storage, Scheduler& ui, Open open)
+  // Makes the core on the storage scheduler. When `open` throws, the error
+  // goes to onOpenFailed on the UI scheduler (to the unexpected-error
+  // reporter without one) and the facade stays empty: its jobs and streams
+  // are dropped.
+  StorageFacade(Scheduler& storage, Scheduler& ui, Open open, OpenFailed onOpenFailed = {})
       : storage_(storage), ui_(ui), state_(std::make_shared<State>()) {
-    storage_.post([state = state_, open = std::move(open)] { state->core = open(); });
+    storage_.post([state = state_, ui = &ui_, alive = uiAlive_, open = std::move(open),
+                   onOpenFailed = std::move(onOpenFailed)] {
+      try {
+        state->core = open();
+      } catch (...) {
+        if (!onOpenFailed) throw;
+        ui->post([alive, onOpenFailed, error = std::current_exception()] {
+          if (*alive) onOpenFailed(error);
+        });
+      }
+    });
   }
 
   // Ends the streams and destroys the core on the storage scheduler, after

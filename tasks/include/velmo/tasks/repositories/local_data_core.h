@@ -9,18 +9,24 @@
 
 namespace velmo {
 
-// What the storage thread owns for the open account: the database and the
+// What the storage thread owns: the database and, for the open account, the
 // repositories over it, used as plain synchronous code on that thread only.
 // The UI reaches it through a StorageFacade<LocalDataCore>.
 struct LocalDataCore {
   std::unique_ptr<LocalDatabase> database;
-  std::unique_ptr<TaskRepositoryImpl> tasks;  // declared after the database: destroyed before it
+  // Declared after the database: destroyed before it. Null while no account
+  // gives the repositories their scope.
+  std::unique_ptr<TaskRepositoryImpl> tasks;
 };
 
+// Takes a database opened on the calling thread (the storage thread) and
+// announces its commits from work posted to `storage`, so a burst of writes
+// refreshes every watch once. The core has no repositories yet.
+std::unique_ptr<LocalDataCore> openLocalDataCore(std::unique_ptr<LocalDatabase> database, Scheduler& storage);
+
 // Opens the database file (":memory:" for a private one) on the calling
-// thread, which becomes the only thread that may use it, and announces its
-// commits from work posted to `storage` (that thread's scheduler), so a burst
-// of writes refreshes every watch once.
+// thread, which becomes the only thread that may use it, as above, with the
+// task repository of the scope.
 std::unique_ptr<LocalDataCore> openLocalDataCore(const std::string& path, Scheduler& storage, LocalTaskScope scope,
                                                  RepositoryClocks clocks);
 

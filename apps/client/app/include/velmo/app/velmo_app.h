@@ -24,7 +24,8 @@ struct VelmoAppStartArgs {
 };
 
 // Starts the application; returns its handle, or null after printing why it
-// could not start.
+// could not start. The database opens once the event loop runs: when it
+// cannot, the reason is printed and the loop ends with status 1.
 __attribute__((visibility("default"))) void* velmoAppStart(const VelmoAppStartArgs* args);
 
 // Stops the application: saves what is pending and releases everything.

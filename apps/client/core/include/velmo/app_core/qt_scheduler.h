@@ -9,7 +9,8 @@ class QTimer;
 
 namespace velmo {
 
-// The app's scheduler: work runs from the Qt event loop of the thread that owns it.
+// The app's scheduler: work runs from the Qt event loop of the thread that owns
+// it. Any thread may post; timers belong to the owning thread.
 class QtScheduler final : public QObject, public Scheduler {
  public:
   explicit QtScheduler(QObject* parent = nullptr) : QObject(parent) {}
