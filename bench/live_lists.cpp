@@ -74,6 +74,10 @@ void BM_ListQueryHydrated(benchmark::State& state, SystemTaskListId list) {
     f.repository->forgetHydratedTasks();
     state.ResumeTiming();
     auto subscription = stream.subscribe([&](const TaskList& tasks) { rows = tasks.size(); });
+    // Ending the stream is not part of the read.
+    state.PauseTiming();
+    subscription.cancel();
+    state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
 }

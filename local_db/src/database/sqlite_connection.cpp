@@ -106,6 +106,9 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
   sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeout.count()));
   auto connection = std::shared_ptr<SqliteConnection>(new SqliteConnection(db));
   if (const int registered = registerTimestampCollation(db); registered != SQLITE_OK) connection->fail(registered);
+  // Sorts too large for the page cache (a whole list of task rows) spill to
+  // temporary storage: memory, not files.
+  connection->execute("PRAGMA temp_store = MEMORY");
   return connection;
 }
 
@@ -260,13 +263,15 @@ std::optional<std::string_view> StatementValue::textView() const {
 }
 
 bool StatementValue::readTextOrNull(std::optional<std::string_view>& text) const {
-  switch (sqlite3_column_type(statement_, index_)) {
+  // The value itself: each sqlite3_column_* call looks the column up again.
+  sqlite3_value* value = sqlite3_column_value(statement_, index_);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
       text.reset();
       return true;
     case SQLITE_TEXT:
-      text.emplace(reinterpret_cast<const char*>(sqlite3_column_text(statement_, index_)),
-                   static_cast<std::size_t>(sqlite3_column_bytes(statement_, index_)));
+      text.emplace(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                   static_cast<std::size_t>(sqlite3_value_bytes(value)));
       return true;
     default:
       return false;

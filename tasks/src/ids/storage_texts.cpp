@@ -132,6 +132,28 @@ std::optional<Instant> parseIso8601(std::string_view text) {
   return fromLocal(*day, hour, minute, second) + fraction;
 }
 
+// The form this program writes, "YYYY-MM-DDTHH:MM:SS.mmmZ", read without the
+// general parser: lists read thousands of them at a time.
+std::optional<Instant> parseWrittenForm(std::string_view text) {
+  if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != '.' || text[23] != 'Z') {
+    return std::nullopt;
+  }
+  int fields[7];
+  constexpr std::size_t kStarts[] = {0, 5, 8, 11, 14, 17, 20};
+  constexpr std::size_t kLengths[] = {4, 2, 2, 2, 2, 2, 3};
+  for (std::size_t f = 0; f < 7; ++f) {
+    std::size_t p = kStarts[f];
+    const auto value = digits(text, p, kLengths[f]);
+    if (!value) return std::nullopt;
+    fields[f] = *value;
+  }
+  const auto day = validDay(fields[0], fields[1], fields[2]);
+  if (!day || fields[3] > 23 || fields[4] > 59 || fields[5] > 59) return std::nullopt;
+  return Instant{sys_days{*day}} + hours{fields[3]} + minutes{fields[4]} + seconds{fields[5]} +
+         milliseconds{fields[6]};
+}
+
 }  // namespace
 
 std::string formatStorageTimestamp(Instant instant) {
@@ -156,6 +178,7 @@ std::string formatStorageTimestamp(Instant instant) {
 
 std::optional<Instant> parseStorageTimestamp(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
+  if (const auto written = parseWrittenForm(*text)) return written;
   const std::string_view trimmed = trim(*text);
   if (trimmed.empty()) return std::nullopt;
   return parseIso8601(trimmed);

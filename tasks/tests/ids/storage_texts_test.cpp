@@ -31,6 +31,10 @@ TEST(StorageTimestampTest, ReadsTheIso8601FormsItMeets) {
   };
   const Case cases[] = {
       {"2025-03-04T10:20:30.123456Z", expected},
+      {"2025-03-04T10:20:30.123Z", expected - microseconds{456}},  // the form written here
+      {"2025-02-29T10:20:30.123Z", std::nullopt},
+      {"2025-03-04T24:20:30.123Z", std::nullopt},
+      {"2025-03-04T10:20:3x.123Z", std::nullopt},
       {"  2025-03-04T10:20:30.123456Z ", expected},
       {"2025-03-04T10:20:30.1234569Z", expected},  // beyond microseconds is dropped
       {"2025-03-04T11:20:30.123456+01:00", expected},

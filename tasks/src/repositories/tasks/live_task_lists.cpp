@@ -1,6 +1,7 @@
 #include "live_task_lists.h"
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_set>
 
 #include "id_list.h"
@@ -224,6 +225,14 @@ class PatchedTaskList {
   void forget() { loaded_ = false; }
 
  private:
+  // Rows the cache does not hold: their places in the list, rowids and, once
+  // read, their mapped rows.
+  struct Misses {
+    std::vector<std::size_t> positions;
+    std::vector<std::int64_t> rowids;
+    std::vector<MappedTaskRow> rows;
+  };
+
   // Reads the rows of the statement (with the extra condition) in its order:
   // the ORDER BY values and rowid of each, and its task from the cache. With
   // `wholeRows` (nothing cached yet) the same statement maps each row too;
@@ -258,27 +267,39 @@ class PatchedTaskList {
       hydrate(misses, entries);
       return entries;
     }
-    // Read the missed rows by rowid, a batch at a time.
-    Misses all = std::move(misses);
-    for (std::size_t start = 0; start < all.rowids.size(); start += kHydrationBatch) {
-      const std::size_t end = std::min(all.rowids.size(), start + kHydrationBatch);
-      const std::vector<std::int64_t> rowids(all.rowids.begin() + static_cast<std::ptrdiff_t>(start),
-                                             all.rowids.begin() + static_cast<std::ptrdiff_t>(end));
-      std::unordered_map<std::int64_t, MappedTaskRow> byRowid;
-      std::optional<TaskRecordReader> rowReader;
+    readByRowid(std::move(misses), entries);
+    return entries;
+  }
+
+  // Reads the missed rows by rowid, a batch at a time, in rowid order (the
+  // table's own order, so each of its pages is read once), and hydrates them.
+  void readByRowid(Misses all, std::vector<ListEntry>& entries) {
+    std::vector<std::size_t> byRowid(all.rowids.size());
+    std::iota(byRowid.begin(), byRowid.end(), std::size_t{0});
+    std::sort(byRowid.begin(), byRowid.end(), [&](std::size_t a, std::size_t b) { return all.rowids[a] < all.rowids[b]; });
+    Misses batch;
+    batch.rows.reserve(std::min(kHydrationBatch, byRowid.size()));
+    std::optional<TaskRecordReader> rowReader;
+    for (std::size_t start = 0; start < byRowid.size(); start += kHydrationBatch) {
+      const std::size_t end = std::min(byRowid.size(), start + kHydrationBatch);
+      for (std::size_t m = start; m < end; ++m) {
+        batch.positions.push_back(all.positions[byRowid[m]]);
+        batch.rowids.push_back(all.rowids[byRowid[m]]);
+      }
+      std::unordered_map<std::int64_t, std::size_t> slot;
+      slot.reserve(batch.rowids.size());
+      for (std::size_t i = 0; i < batch.rowids.size(); ++i) slot.emplace(batch.rowids[i], i);
+      batch.rows.resize(batch.rowids.size());
+      std::size_t found = 0;
       database_.forEachRow(
           "SELECT tasks.rowid AS velmo_rowid, tasks.* FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))",
-          {rowidList(rowids)},
-          [&](const StatementRow& row) { byRowid.emplace(row[0].integer().value_or(0), mapRow(rowReader, row)); });
-      Misses batch;
-      for (std::size_t m = start; m < end; ++m) {
-        batch.positions.push_back(all.positions[m]);
-        batch.rowids.push_back(all.rowids[m]);
-        batch.rows.push_back(std::move(byRowid.at(all.rowids[m])));
-      }
+          {rowidList(batch.rowids)}, [&](const StatementRow& row) {
+            batch.rows[slot.at(row[0].integer().value_or(0))] = mapRow(rowReader, row);
+            ++found;
+          });
+      if (found != batch.rowids.size()) throw StateError("A task row changed while its list was read.");
       hydrate(batch, entries);
     }
-    return entries;
   }
 
   // The row's task, its children still to load; the reader finds the columns
@@ -287,12 +308,6 @@ class PatchedTaskList {
     if (!reader) reader.emplace(row.names());
     return {reader->read(row), reader->recurrenceRuleId(row)};
   }
-
-  struct Misses {
-    std::vector<std::size_t> positions;
-    std::vector<std::int64_t> rowids;
-    std::vector<MappedTaskRow> rows;
-  };
 
   void hydrate(Misses& misses, std::vector<ListEntry>& entries) {
     const auto tasks = cache_->hydrate(misses.rowids, misses.rows);
