@@ -139,19 +139,20 @@ std::optional<Instant> parseWrittenForm(std::string_view text) {
       text[16] != ':' || text[19] != '.' || text[23] != 'Z') {
     return std::nullopt;
   }
-  int fields[7];
-  constexpr std::size_t kStarts[] = {0, 5, 8, 11, 14, 17, 20};
-  constexpr std::size_t kLengths[] = {4, 2, 2, 2, 2, 2, 3};
-  for (std::size_t f = 0; f < 7; ++f) {
-    std::size_t p = kStarts[f];
-    const auto value = digits(text, p, kLengths[f]);
-    if (!value) return std::nullopt;
-    fields[f] = *value;
-  }
-  const auto day = validDay(fields[0], fields[1], fields[2]);
-  if (!day || fields[3] > 23 || fields[4] > 59 || fields[5] > 59) return std::nullopt;
-  return Instant{sys_days{*day}} + hours{fields[3]} + minutes{fields[4]} + seconds{fields[5]} +
-         milliseconds{fields[6]};
+  bool valid = true;
+  const auto number = [&](std::size_t at, std::size_t count) {
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      const unsigned digit = static_cast<unsigned>(text[i]) - '0';
+      valid = valid && digit <= 9;
+      value = value * 10 + digit;
+    }
+    return value;
+  };
+  const year_month_day day{year{static_cast<int>(number(0, 4))}, month{number(5, 2)}, std::chrono::day{number(8, 2)}};
+  const unsigned hour = number(11, 2), minute = number(14, 2), second = number(17, 2), millis = number(20, 3);
+  if (!valid || !day.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return Instant{sys_days{day}} + hours{hour} + minutes{minute} + seconds{second} + milliseconds{millis};
 }
 
 }  // namespace

@@ -121,6 +121,16 @@ Task mapTaskRecord(const TaskRow& row, std::vector<TaskAttachment> attachments,
   return task;
 }
 
+std::string TaskRecordReader::selectList() {
+  std::string list;
+  for (const std::string_view name : kTaskColumnNames) {
+    if (!list.empty()) list += ", ";
+    list += "tasks.";
+    list += name;
+  }
+  return list;
+}
+
 TaskRecordReader::TaskRecordReader(const std::vector<std::string>& columnNames) {
   for (const std::string_view name : kTaskColumnNames) {
     const auto found = std::find(columnNames.begin(), columnNames.end(), name);

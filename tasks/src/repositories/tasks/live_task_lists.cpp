@@ -165,7 +165,7 @@ namespace {
 struct PatchableQuery {
   std::vector<OrderTerm> terms;
   std::string keysSelect;       // "SELECT <keys>, rowid FROM ... WHERE ..."
-  std::string wholeRowsSelect;  // the same with every column of the row
+  std::string wholeRowsSelect;  // the same with the columns a task is read from
   SqlArgs keysArgs;        // up to the WHERE clause
   std::string orderBy;
   SqlArgs orderArgs;
@@ -182,7 +182,8 @@ struct PatchableQuery {
     for (std::size_t i = 0; i < terms->size(); ++i) {
       query.keysSelect += (*terms)[i].expression + " AS velmo_key" + std::to_string(i) + ", ";
     }
-    query.wholeRowsSelect = query.keysSelect + "tasks.rowid AS velmo_rowid, tasks.* FROM " + from + " WHERE (" + parts->where + ")";
+    query.wholeRowsSelect = query.keysSelect + "tasks.rowid AS velmo_rowid, " + TaskRecordReader::selectList() +
+                            " FROM " + from + " WHERE (" + parts->where + ")";
     query.keysSelect += "tasks.rowid AS velmo_rowid FROM " + from + " WHERE (" + parts->where + ")";
     // The keys repeat the ORDER BY's expressions, and with them its arguments.
     query.keysArgs = parts->orderArgs;
@@ -292,7 +293,8 @@ class PatchedTaskList {
       batch.rows.resize(batch.rowids.size());
       std::size_t found = 0;
       database_.forEachRow(
-          "SELECT tasks.rowid AS velmo_rowid, tasks.* FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))",
+          "SELECT tasks.rowid AS velmo_rowid, " + TaskRecordReader::selectList() +
+              " FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))",
           {rowidList(batch.rowids)}, [&](const StatementRow& row) {
             batch.rows[slot.at(row[0].integer().value_or(0))] = mapRow(rowReader, row);
             ++found;

@@ -27,6 +27,9 @@ class TaskRecordReader {
  public:
   explicit TaskRecordReader(const std::vector<std::string>& columnNames);
 
+  // The columns the reader uses, for a select list: "tasks.id, tasks.title, ...".
+  static std::string selectList();
+
   // The row's task without its children (they are loaded per batch).
   Task read(const StatementRow& row) const;
   // The repeat rule the row names, whether or not the rule row exists.
