@@ -103,8 +103,6 @@ TEST_F(StatementsTest, TablesCreatedInsideATransactionAreAnnounced) {
   EXPECT_EQ(updates[0], written);
 }
 
-// attachment_files holds integer columns; replicated or foreign rows may put
-// a REAL into one.
 // The tables a statement reads are kept per text: a view redefined, in the
 // file or in the temporary schema, must be looked at again.
 TEST_F(StatementsTest, TablesReadFollowAViewRedefinition) {
@@ -122,6 +120,8 @@ TEST_F(StatementsTest, TablesReadFollowAViewRedefinition) {
   }
 }
 
+// attachment_files holds integer columns; replicated or foreign rows may put
+// a REAL into one.
 TEST_F(StatementsTest, ARealInAnIntegerColumnIsReadOnlyWhenItIsAWholeNumberInRange) {
   struct Case {
     double stored;

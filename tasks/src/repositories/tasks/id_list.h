@@ -12,8 +12,7 @@ namespace velmo {
 // takes any number of them, where one parameter per id would meet SQLite's limit.
 // Lists run to thousands of ids: plain ASCII ids are written as they are, and
 // only one that needs escaping (or checking as UTF-8) goes through the JSON library.
-template <class Ids>
-std::string idListArgument(const Ids& ids) {
+inline std::string idListArgument(const std::vector<std::string>& ids) {
   const auto plain = [](std::string_view id) {
     for (const char c : id) {
       const auto byte = static_cast<unsigned char>(c);
@@ -22,23 +21,18 @@ std::string idListArgument(const Ids& ids) {
     return true;
   };
   std::string list = "[";
-  for (const auto& id : ids) {
-    const std::string_view text(id);
+  for (const std::string& id : ids) {
     if (list.size() > 1) list += ',';
-    if (plain(text)) {
+    if (plain(id)) {
       list += '"';
-      list += text;
+      list += id;
       list += '"';
     } else {
-      list += nlohmann::json(text).dump();
+      list += nlohmann::json(id).dump();
     }
   }
   list += ']';
   return list;
-}
-
-inline std::string idListArgument(const std::vector<std::string>& ids) {
-  return idListArgument<std::vector<std::string>>(ids);
 }
 
 inline constexpr const char* kInIdList = " IN (SELECT value FROM json_each(?))";

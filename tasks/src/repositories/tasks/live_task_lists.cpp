@@ -67,8 +67,7 @@ void TaskCache::onWritten(const WrittenRows& written) {
   }
   if (!everything && !taskIds.empty() && !byRowid_.empty()) {
     // The tasks of written children, found by id (an index lookup each).
-    database_.forEachRow("SELECT rowid FROM tasks WHERE id IN (SELECT value FROM json_each(?))",
-                         {nlohmann::json(taskIds).dump()},
+    database_.forEachRow(std::string("SELECT rowid FROM tasks WHERE id") + kInIdList, {idListArgument(taskIds)},
                          [&](const StatementRow& row) { stale.push_back(row[0].integer().value_or(0)); });
   }
   // Tags and rules are named by many tasks: look for their holders.
@@ -246,7 +245,6 @@ class PatchedTaskList {
     const std::size_t keyCount = query_.terms.size();
     std::vector<ListEntry> entries;
     Misses misses;
-    if (wholeRows) misses.rows.reserve(kHydrationBatch);
     std::optional<TaskRecordReader> reader;
     const auto onRow = [&](const StatementRow& row) {
       ListEntry entry;
@@ -278,8 +276,9 @@ class PatchedTaskList {
     std::vector<std::size_t> byRowid(all.rowids.size());
     std::iota(byRowid.begin(), byRowid.end(), std::size_t{0});
     std::sort(byRowid.begin(), byRowid.end(), [&](std::size_t a, std::size_t b) { return all.rowids[a] < all.rowids[b]; });
+    static const std::string byRowidSelect = "SELECT tasks.rowid AS velmo_rowid, " + TaskRecordReader::selectList() +
+                                             " FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))";
     Misses batch;
-    batch.rows.reserve(std::min(kHydrationBatch, byRowid.size()));
     std::optional<TaskRecordReader> rowReader;
     for (std::size_t start = 0; start < byRowid.size(); start += kHydrationBatch) {
       const std::size_t end = std::min(byRowid.size(), start + kHydrationBatch);
@@ -292,13 +291,10 @@ class PatchedTaskList {
       for (std::size_t i = 0; i < batch.rowids.size(); ++i) slot.emplace(batch.rowids[i], i);
       batch.rows.resize(batch.rowids.size());
       std::size_t found = 0;
-      database_.forEachRow(
-          "SELECT tasks.rowid AS velmo_rowid, " + TaskRecordReader::selectList() +
-              " FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))",
-          {rowidList(batch.rowids)}, [&](const StatementRow& row) {
-            batch.rows[slot.at(row[0].integer().value_or(0))] = mapRow(rowReader, row);
-            ++found;
-          });
+      database_.forEachRow(byRowidSelect, {rowidList(batch.rowids)}, [&](const StatementRow& row) {
+        batch.rows[slot.at(row[0].integer().value_or(0))] = mapRow(rowReader, row);
+        ++found;
+      });
       if (found != batch.rowids.size()) throw StateError("A task row changed while its list was read.");
       hydrate(batch, entries);
     }
