@@ -1,12 +1,14 @@
 // The live lists as the app uses them: a write on the storage thread until
 // every open list has its snapshot on the UI thread; one list read with
-// hydration beside its bare SQL floor; the first Today snapshot of a fresh core.
+// hydration beside its bare SQL floor and the SQL of its whole rows; the first
+// Today snapshot of a fresh core.
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 
 #include "live_core.h"
+#include "velmo/tasks/mappers/task_mapper.h"
 
 namespace velmo::bench {
 namespace {
@@ -92,24 +94,51 @@ void BM_ListQueryCached(benchmark::State& state, SystemTaskListId list) {
   }
 }
 
+// The list's statement selecting `columns`; the Logbook over the window its
+// page watches.
+ListQuery listReadQuery(LocalDatabase& db, SystemTaskListId list, const std::string& columns) {
+  if (list != SystemTaskListId::logbook) return listQuery(db, list, columns);
+  const auto [from, to] = logbookWindow();
+  const SqlExpression where = allOf({SqlExpression::withArgument("tasks.access_scope_id = ?", kScope),
+                                     SystemTaskListQuery::logbookDateFilter(from, std::nullopt, db.tasks(), to)});
+  return {"SELECT " + columns + " FROM tasks WHERE " + where.sql +
+              " ORDER BY coalesce(completed_at, canceled_at) DESC, sort_key DESC, id DESC",
+          where.args};
+}
+
 // The bare SQL: ids of the list's rows in its order, nothing mapped.
 void BM_ListQueryFloor(benchmark::State& state, SystemTaskListId list) {
   ReadFixture& f = readFixture(static_cast<int>(state.range(0)));
-  ListQuery query = listQuery(*f.db, list, "id");
-  if (list == SystemTaskListId::logbook) {
-    const auto [from, to] = logbookWindow();
-    const SqlExpression where = allOf({SqlExpression::withArgument("tasks.access_scope_id = ?", kScope),
-                                       SystemTaskListQuery::logbookDateFilter(from, std::nullopt, f.db->tasks(), to)});
-    query = {"SELECT id FROM tasks WHERE " + where.sql +
-                 " ORDER BY coalesce(completed_at, canceled_at) DESC, sort_key DESC, id DESC",
-             where.args};
-  }
+  const ListQuery query = listReadQuery(*f.db, list, "id");
   std::size_t rows = 0;
   for (auto _ : state) {
     const auto result = f.db->select(query.sql, query.args);
     rows = result.size();
     benchmark::DoNotOptimize(result);
   }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+// SQLite's own share of a hydrated read: the same statement selecting the
+// columns a task is read from, in the list's order, each value looked at and
+// nothing mapped. Beside the floor it shows what carrying whole rows costs
+// before any task is made.
+void BM_ListQueryColumns(benchmark::State& state, SystemTaskListId list) {
+  ReadFixture& f = readFixture(static_cast<int>(state.range(0)));
+  const ListQuery query = listReadQuery(*f.db, list, TaskRecordReader::selectList());
+  std::size_t rows = 0;
+  std::size_t textBytes = 0;
+  for (auto _ : state) {
+    rows = 0;
+    f.db->forEachRow(query.sql, query.args, [&](const StatementRow& row) {
+      std::optional<std::string_view> text;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i].readTextOrNull(text) && text) textBytes += text->size();
+      }
+      ++rows;
+    });
+  }
+  benchmark::DoNotOptimize(textBytes);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -140,6 +169,9 @@ const int registered = [] {
           ->Arg(size)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("BM_ListQueryFloor/" + shown).c_str(), BM_ListQueryFloor, list)
+          ->Arg(size)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_ListQueryColumns/" + shown).c_str(), BM_ListQueryColumns, list)
           ->Arg(size)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("BM_ListQueryCached/" + shown).c_str(), BM_ListQueryCached, list)
