@@ -277,7 +277,7 @@ class PatchedTaskList {
     std::iota(byRowid.begin(), byRowid.end(), std::size_t{0});
     std::sort(byRowid.begin(), byRowid.end(), [&](std::size_t a, std::size_t b) { return all.rowids[a] < all.rowids[b]; });
     static const std::string byRowidSelect = "SELECT tasks.rowid AS velmo_rowid, " + TaskRecordReader::selectList() +
-                                             " FROM tasks WHERE tasks.rowid IN (SELECT value FROM json_each(?))";
+                                             " FROM tasks WHERE tasks.rowid" + kInIdList;
     Misses batch;
     std::optional<TaskRecordReader> rowReader;
     for (std::size_t start = 0; start < byRowid.size(); start += kHydrationBatch) {
@@ -353,7 +353,7 @@ class PatchedTaskList {
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
 
     std::vector<ListEntry> fresh =
-        readRows(" AND tasks.rowid IN (SELECT value FROM json_each(?))", {rowidList(dirty)}, false);
+        readRows(std::string(" AND tasks.rowid") + kInIdList, {rowidList(dirty)}, false);
     const std::unordered_set<std::int64_t> dirtySet(dirty.begin(), dirty.end());
     std::vector<std::shared_ptr<const Task>> before;
     std::vector<ListEntry> removed;
