@@ -87,15 +87,43 @@ std::string scrubBearer(std::string text) {
   return text;
 }
 
-std::string scrubHomeDirectories(std::string text) {
-  constexpr std::string_view home = "/home/";
-  for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1)) {
-    const std::size_t begin = at + home.size();
-    std::size_t end = begin;
-    while (end < text.size() && text[end] != '/' && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    if (end > begin) text.replace(begin, end - begin, "[user]");
+// The length of a home-folder prefix starting at `at` ("/home/", "/Users/",
+// or a drive letter, a colon and "Users" between slashes or backslashes); 0
+// when none starts there.
+std::size_t homePrefixAt(std::string_view text, std::size_t at) {
+  for (const std::string_view prefix : {std::string_view("/home/"), std::string_view("/Users/")}) {
+    if (text.substr(at).starts_with(prefix)) return prefix.size();
   }
-  return text;
+  if (at + 3 > text.size() || !std::isalpha(static_cast<unsigned char>(text[at])) || text[at + 1] != ':') return 0;
+  const auto isSlash = [](char c) { return c == '/' || c == '\\'; };
+  std::size_t i = at + 2;
+  if (!isSlash(text[i])) return 0;
+  while (i < text.size() && isSlash(text[i])) ++i;
+  if (!text.substr(i).starts_with("Users")) return 0;
+  i += 5;
+  if (i >= text.size() || !isSlash(text[i])) return 0;
+  while (i < text.size() && isSlash(text[i])) ++i;
+  return i - at;
+}
+
+std::string scrubHomeDirectories(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t prefix = homePrefixAt(text, i);
+    if (prefix == 0) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    out.append(text.substr(i, prefix));
+    std::size_t end = i + prefix;
+    while (end < text.size() && text[end] != '/' && text[end] != '\\' &&
+           !std::isspace(static_cast<unsigned char>(text[end])))
+      ++end;
+    if (end > i + prefix) out.append("[user]");
+    i = end;
+  }
+  return out;
 }
 
 }  // namespace

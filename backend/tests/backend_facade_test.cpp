@@ -305,5 +305,17 @@ TEST(ScrubSensitiveTextTest, HidesAddressesTokensAndHomeDirectories) {
             "123e4567-e89b-12d3-a456-426614174000.");
 }
 
+TEST(ScrubSensitiveTextTest, HidesTheUserOfEveryHomeFolderForm) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/Users/alice/Library/x", "/Users/[user]/Library/x"},
+      {R"(C:\Users\bob\AppData)", R"(C:\Users\[user]\AppData)"},
+      {R"(D:\\Users\carol)", R"(D:\\Users\[user])"},
+      {"c:/Users/dave/x and /home/erin", "c:/Users/[user]/x and /home/[user]"},
+      {"/home/ alone", "/home/ alone"},
+      {"C:Users\\x", "C:Users\\x"},
+  };
+  for (const auto& [text, scrubbed] : cases) EXPECT_EQ(scrubSensitiveText(text), scrubbed) << text;
+}
+
 }  // namespace
 }  // namespace velmo::testing

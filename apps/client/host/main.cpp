@@ -2,6 +2,7 @@
 // application library and runs it in that window; closing the window quits.
 
 #include <QGuiApplication>
+#include <memory>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -9,15 +10,19 @@
 #include <variant>
 
 #include "velmo/host/app_library.h"
+#include "velmo/host/desktop_entry.h"
+#include "velmo/host/quit_signals.h"
+#include "velmo/host/single_instance.h"
 #include "velmo/host/display_check.h"
 #include "velmo/host/main_window.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: velmo [--db PATH]\n";
+constexpr const char* kUsage = "usage: velmo [--db PATH] [velmo:LINK]\n";
 
 struct Options {
   std::optional<std::string> database;
+  std::optional<std::string> link;
   bool help = false;
 };
 
@@ -30,12 +35,31 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
       options.database = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       options.help = true;
+    } else if (velmo::isVelmoLink(QString::fromUtf8(argv[i])) && !options.link) {
+      options.link = argv[i];
     } else {
       return std::string("unknown option ") + argv[i] + ".";
     }
   }
   return options;
 }
+
+// An exception thrown from an event handler is printed and the event counts
+// as not handled; the run goes on.
+class VelmoGuiApplication : public QGuiApplication {
+ public:
+  using QGuiApplication::QGuiApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QGuiApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      std::cerr << "velmo.error: an event handler failed: " << error.what() << "\n";
+    } catch (...) {
+      std::cerr << "velmo.error: an event handler failed.\n";
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -55,9 +79,23 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  QGuiApplication application(argc, argv);
+  VelmoGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("velmo"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
+
+  // A running Velmo takes the link and comes forward; this one opens nothing.
+  const QString handedLink = options->link ? QString::fromStdString(*options->link) : QString();
+  const auto socketPath = velmo::SingleInstance::socketPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+  if (socketPath && velmo::SingleInstance::handOver(*socketPath, handedLink)) return 0;
+  std::unique_ptr<velmo::SingleInstance> instance;
+  if (socketPath) instance = std::make_unique<velmo::SingleInstance>(*socketPath);
+
+  // A desktop session learns that this program opens "velmo:" links.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (const auto folder = velmo::desktopEntryFolder()) {
+      velmo::installDesktopEntry(*folder, QCoreApplication::applicationFilePath());
+    }
+  }
 
   velmo::MessengerLink link;
   velmo::MainWindow window(link.host());
@@ -68,6 +106,15 @@ int main(int argc, char** argv) {
   }
   const VelmoAppStartArgs args{&link.library(), &window, options->database ? options->database->c_str() : nullptr, true};
   if (!library.start(args)) return 1;
+  if (instance) {
+    QObject::connect(instance.get(), &velmo::SingleInstance::activated, &window, [&window](const QString&) {
+      window.show();
+      window.raise();
+      window.requestActivate();
+    });
+  }
+  velmo::QuitSignals quitSignals;
+  QObject::connect(&quitSignals, &velmo::QuitSignals::quitRequested, &application, [] { QCoreApplication::exit(0); });
   const int status = QGuiApplication::exec();
   library.stop();
   return status;

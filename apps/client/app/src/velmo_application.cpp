@@ -14,12 +14,16 @@
 #include <iostream>
 
 #include "data_directory.h"
+#include "velmo/app_core/caught_errors.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
 #include "velmo/data/database_summary.h"
+#include "velmo/app_core/links.h"
+#include "velmo/app_core/routing/app_destinations.h"
+#include "velmo/backend/backend.h"
 #include "velmo/sync_engine/synced_database.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
@@ -50,8 +54,8 @@ void printDatabaseSummary(const std::filesystem::path& path, const DatabaseSumma
 }
 
 // Ends the event loop with the status. Ending it before it runs would do
-// nothing, and a failure can arrive early (start-up work that processes
-// events): then it waits for the loop.
+// nothing, and a quit can arrive early (start-up work that processes events):
+// then it waits for the loop.
 void exitOnceTheLoopRuns(int status) {
   if (QThread::currentThread()->loopLevel() > 0) {
     QCoreApplication::exit(status);
@@ -60,17 +64,23 @@ void exitOnceTheLoopRuns(int status) {
   }
 }
 
-// Without its database the app has nothing to show: it says why and ends the
-// run with a failure status, as a start-up failure does.
-void quitForUnopenedDatabase(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    std::cerr << "velmo: " << e.what() << "\n";
-  } catch (...) {
-    std::cerr << "velmo: the database could not be opened.\n";
+// QML's errors and warnings become reports (printed once, by the reporter);
+// everything else goes where it went before.
+QtMessageHandler previousMessageHandler = nullptr;
+void reportQmlMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool fromQml = (context.category && std::string_view(context.category).starts_with("qml")) ||
+                       message.contains(QLatin1String(".qml:"));
+  if (fromQml && type != QtDebugMsg && type != QtInfoMsg) {
+    reportCaughtError(CaughtError{message.toStdString(), "qml"});
+    return;
   }
-  exitOnceTheLoopRuns(1);
+  if (previousMessageHandler) previousMessageHandler(type, context, message);
+}
+
+// The local error log and standard error; no report leaves the machine.
+std::shared_ptr<ErrorReportSink> localErrorSink(Scheduler& writer) {
+  const auto path = defaultErrorLogPath();
+  return std::make_shared<ErrorLogReporter>(path ? std::make_shared<ErrorLogFile>(*path) : nullptr, &writer);
 }
 
 // The preferences file; in memory for this run when there is no config directory.
@@ -98,17 +108,19 @@ Theme::Appearance appearanceOf(const AppPreferences& preferences) {
 }  // namespace
 
 VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& window, const Options& options)
-    : release_(readAppRelease()),
-      errorReporting_(std::make_shared<LogErrorReporter>()),
+    : options_(options),
+      databasePath_(databasePathOf(options)),
+      release_(readAppRelease()),
+      errorReporting_(localErrorSink(errorLogWriter_)),
       windowAdapter_(messenger),
       calendarDay_(systemUtcClock(), scheduler_),
       firstWeekdayAdapter_(messenger),
       osFirstWeekday_(firstWeekdayAdapter_) {
   (void)defaultBuildChannel();  // an unknown compiled channel stops start-up here
+  previousMessageHandler = qInstallMessageHandler(reportQmlMessages);
   registerAppFonts();
   preferences_ = loadPreferences();
   preferencesController_ = std::make_unique<AppPreferencesController>(*preferences_);
-  startStorage(options);
 
   Theme::instance()->setAppearance(appearanceOf(preferences_->initial()));
   // The kit's animations follow the desktop's reduced-motion wish.
@@ -124,33 +136,140 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
     osFirstWeekday_.refresh();
   });
 
+  startup_ = std::make_unique<StartupSequence>(scheduler_, startupSteps());
+  shell_ = std::make_unique<AppShellObject>(*startup_, toasts_, windowActions(window));
   buildWindowContent(window);
   windowConfiguration_ = std::make_unique<DesktopWindowConfiguration>(*preferences_, windowAdapter_, scheduler_);
   windowConfiguration_->configure(preferences_->initial());
+  startup_->start();
 }
 
 VelmoApplication::~VelmoApplication() {
   QObject::disconnect(qApp, nullptr, &scheduler_, nullptr);
+  qInstallMessageHandler(previousMessageHandler);
   windowConfiguration_.reset();  // writes a pending window change
   content_.reset();
   engine_.reset();
+  shell_.reset();
+  startup_.reset();
+  menus_.reset();
+  root_.reset();
 }
 
-void VelmoApplication::startStorage(const Options& options) {
-  const auto path = databasePathOf(options);
-  storage_ = std::make_unique<StorageThread>(path.string(), systemUtcClock(), scheduler_, quitForUnopenedDatabase);
-  if (!options.printDatabaseSummary) return;
+void VelmoApplication::quit(int status) {
+  if (windowConfiguration_) windowConfiguration_->dispose();  // the bounds first
+  exitOnceTheLoopRuns(status);
+}
+
+std::vector<StartupStep> VelmoApplication::startupSteps() {
+  using Done = std::function<void(std::optional<StartupFailure>)>;
+  return {
+      {"backend", "the backend client", [this](Done done) { startBackend(std::move(done)); }},
+      {"database", "the database to open", [this](Done done) { openDatabase(std::move(done)); }},
+      {"root", "your lists",
+       [this](Done done) {
+         startRoot();
+         done(std::nullopt);
+       }},
+  };
+}
+
+void VelmoApplication::startBackend(std::function<void(std::optional<StartupFailure>)> done) {
+  httpClient_ = makeCurlHttpClient(scheduler_);
+  BackendOptions backendOptions;
+  backendOptions.sessionStore = options_.sessionInMemory ? BackendSessionStore::memory : BackendSessionStore::secure;
+  backendOptions.httpClient = httpClient_;
+  backendOptions.scheduler = &scheduler_;
+  backendOptions.reporter = errorReporting_.sink();
+  initializeBackend(std::move(backendOptions), backendTargetForBuild(),
+                    [this, done = std::move(done)](Outcome<std::shared_ptr<Backend>> backend) {
+                      if (!backend) {
+                        done(StartupFailure{"The backend client could not be made: " + exceptionMessage(backend.error()), true});
+                        return;
+                      }
+                      backend_ = std::move(*backend);
+                      done(std::nullopt);
+                    });
+}
+
+void VelmoApplication::openDatabase(std::function<void(std::optional<StartupFailure>)> done) {
+  // Both answers may come; the first one counts (the sequence drops the other).
+  auto answer = std::make_shared<std::function<void(std::optional<StartupFailure>)>>(std::move(done));
+  storage_.reset();
+  storage_ = std::make_unique<StorageThread>(databasePath_.string(), systemUtcClock(), scheduler_,
+                                             [answer](std::exception_ptr error) {
+                                               const std::string reason = exceptionMessage(error);
+                                               std::cerr << "velmo: " << reason << "\n";
+                                               (*answer)(StartupFailure{reason, false});
+                                             });
+  const bool print = options_.printDatabaseSummary;
   storage_->facade().run([](LocalDataCore& core) { return readDatabaseSummary(*core.database); },
-                         [path](DatabaseSummary summary) { printDatabaseSummary(path, summary); });
+                         [answer, print, path = databasePath_](DatabaseSummary summary) {
+                           if (print) printDatabaseSummary(path, summary);
+                           (*answer)(std::nullopt);
+                         });
+}
+
+void VelmoApplication::startRoot() {
+  // The sign-in state is the backend's session: a device with a stored
+  // account starts at once on its lists, offline until the sync runs.
+  const auto signInNow = [this] {
+    const auto token = backend_ ? backend_->session().currentToken() : std::nullopt;
+    return token ? SignInSnapshot{true, false, token->userId} : SignInSnapshot{};
+  };
+  signedInAtStart_ = signInNow().signedIn;
+  sessionSubscription_ =
+      backend_->session().becameValid().subscribe([this, signInNow](bool) { signInChanges_.emit(signInNow()); });
+  RootAppInputs inputs{
+      signInNow,
+      signInChanges_.observable(),
+      [] { return false; },
+      unchanging_.observable(),
+      [this] { return signedInAtStart_; },
+      unchanging_.observable(),
+      unchanging_.observable(),
+      [this] { return openOnDestination(preferences_->initial().openOn); },
+      {},
+      {},
+      isDevBuild(defaultBuildChannel()),
+  };
+  root_ = std::make_unique<RootAppController>(std::move(inputs), toasts_);
+  shell_->attachRouter(root_->router());
+  root_->start();
+
+  AppMenuInputs menuInputs;
+  menuInputs.isEnabled = [](const std::string&) { return false; };
+  menus_ = std::make_unique<AppMenuBarModel>(std::move(menuInputs));
+  shell_->attachMenus(*menus_);
+}
+
+AppShellObject::WindowActions VelmoApplication::windowActions(QQuickWindow& window) {
+  AppShellObject::WindowActions actions;
+  actions.close = [this] {
+    if (windowConfiguration_) windowConfiguration_->closeWindow();
+  };
+  actions.minimize = [&window] { window.showMinimized(); };
+  actions.toggleMaximize = [this] { windowAdapter_.toggleMaximize(); };
+  actions.toggleFullScreen = [&window] {
+    if (window.visibility() == QWindow::FullScreen) {
+      window.showNormal();
+    } else {
+      window.showFullScreen();
+    }
+  };
+  actions.quit = [this](int status) { quit(status); };
+  actions.openLink = [](const std::string& address) { openOutsideLink(address); };
+  return actions;
 }
 
 void VelmoApplication::buildWindowContent(QQuickWindow& window) {
   chrome_ = std::make_unique<WindowChromeController>(windowAdapter_);
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
-  QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Core/AppWindowContent.qml")));
+  QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Core/AppRoot.qml")));
   if (component.isError()) throw std::runtime_error(component.errorString().toStdString());
-  QObject* created = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(chrome_.get())}});
+  QObject* created = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(chrome_.get())},
+                                                            {QStringLiteral("shell"), QVariant::fromValue(shell_.get())}});
   auto* item = qobject_cast<QQuickItem*>(created);
   if (!item) {
     delete created;
@@ -173,6 +292,7 @@ void* velmoAppStart(const VelmoAppStartArgs* args) {
     velmo::VelmoApplication::Options options;
     if (args->databasePath) options.databasePath = args->databasePath;
     options.printDatabaseSummary = args->printDatabaseSummary;
+    options.sessionInMemory = args->sessionInMemory;
     return new velmo::VelmoApplication(*args->messenger, *args->window, options);
   } catch (const std::exception& error) {
     std::cerr << "velmo: " << error.what() << "\n";

@@ -3,7 +3,8 @@ import Velmo.Core
 
 // The app-drawn title bar over the whole window: the content first, then two
 // drag areas along the top edge (leaving a gap for the sidebar toggle), then
-// the title-bar accessory slot, which lies above the strip. Last, `overlay`:
+// the title-bar accessory slot, which lies above the strip, and the trailing
+// slot at its right end. Last, `overlay`:
 // an empty layer over everything where menus and popovers opened from the
 // accessory (or anything below) appear; it takes no input itself.
 Item {
@@ -12,6 +13,8 @@ Item {
     required property WindowChromeController controller
     default property alias content: contentLayer.data
     property alias accessory: accessorySlot.data
+    // The window buttons at the strip's right end, above the drag area.
+    property alias trailing: trailingSlot.data
     readonly property alias overlay: overlayHost
 
     Item {
@@ -45,6 +48,14 @@ Item {
         y: 0
         width: childrenRect.width
         height: chrome.controller.accessoryHeight
+    }
+
+    Item {
+        id: trailingSlot
+        anchors.right: parent.right
+        y: 0
+        width: childrenRect.width
+        height: chrome.controller.captionHeight
     }
 
     Item {

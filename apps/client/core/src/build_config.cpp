@@ -41,7 +41,7 @@ BuildChannel defaultBuildChannel() {
   return channel;
 }
 
-BackendTarget BackendTarget::forBuild() {
+BackendTarget backendTargetForBuild() {
   return BackendTarget{VELMO_BACKEND_URL, VELMO_BACKEND_PUBLISHABLE_KEY, VELMO_SYNC_URL};
 }
 

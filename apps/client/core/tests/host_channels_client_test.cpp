@@ -32,7 +32,7 @@ TEST(BuildConfig, ReleaseFallsBackWhenThePackageInformationFails) {
   EXPECT_EQ(readAppRelease([] { return std::optional<AppRelease>(); }), fallback);
   EXPECT_EQ(errorReportingReleaseName(fallback), "velmo@unknown");
   EXPECT_EQ(readAppRelease().version, "0.1.0");
-  const auto target = BackendTarget::forBuild();
+  const auto target = backendTargetForBuild();
   EXPECT_TRUE(target.backendUrl.starts_with("https://"));
   EXPECT_EQ(target.publishableKey.size(), std::string("sb_publishable_").size() + 31);
 }

@@ -41,7 +41,7 @@ TEST(ProgramArgumentsTest, AMissingOrEmptyDatabasePathIsRefusedInOneLine) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{{"--db", ""}, {"--db"}}) {
     const ProgramRun run = runProgram(arguments);
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_EQ(run.output, "velmo: --db needs the path of a database file.\nusage: velmo [--db PATH]\n");
+    EXPECT_EQ(run.output, "velmo: --db needs the path of a database file.\nusage: velmo [--db PATH] [velmo:LINK]\n");
   }
 }
 

@@ -21,11 +21,16 @@ struct VelmoAppStartArgs {
   const char* databasePath;
   // The database summary goes to standard output when set.
   bool printDatabaseSummary;
+  // The signed-in session is kept in memory only, never in the desktop's
+  // secret store (tests, throwaway runs).
+  bool sessionInMemory = false;
 };
 
 // Starts the application; returns its handle, or null after printing why it
-// could not start. The database opens once the event loop runs: when it
-// cannot, the reason is printed and the loop ends with status 1.
+// could not start. The window shows the start-up page at once; the backend
+// client and the database are made once the event loop runs. When one cannot
+// be, the reason is printed and shown with Quit, which ends the loop with
+// status 1.
 __attribute__((visibility("default"))) void* velmoAppStart(const VelmoAppStartArgs* args);
 
 // Stops the application: saves what is pending and releases everything.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmo/backend/backend_target.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,15 +24,8 @@ BuildChannel defaultBuildChannel();
 inline bool isDevBuild(BuildChannel channel) { return channel == BuildChannel::dev; }
 
 // Where the hosted backend and the sync service are, and the public client key
-// the app presents. Build settings, fixed for the process.
-struct BackendTarget {
-  std::string backendUrl;
-  std::string publishableKey;
-  std::string syncUrl;
-
-  static BackendTarget forBuild();
-  friend bool operator==(const BackendTarget&, const BackendTarget&) = default;
-};
+// the app presents: build settings, fixed for the process.
+BackendTarget backendTargetForBuild();
 
 // The installed application's version and build number.
 struct AppRelease {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include "velmo/app_core/desktop_window_adapter.h"
@@ -35,6 +36,9 @@ class WindowChromeController : public QObject {
 
   Q_INVOKABLE void startDragging() { adapter_.startDragging(); }
   Q_INVOKABLE void toggleMaximize() { adapter_.toggleMaximize(); }
+  // Hands a press on an edge or corner (Qt::Edges) of the item's window to
+  // the window system; false when it cannot resize the window that way.
+  Q_INVOKABLE bool startResize(QQuickItem* item, int edges);
 
  Q_SIGNALS:
   void metricsChanged();
