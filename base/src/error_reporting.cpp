@@ -18,9 +18,7 @@ ErrorReporter& installedReporter() {
   return reporter;
 }
 
-}  // namespace
-
-std::string exceptionMessage(std::exception_ptr error) {
+std::string describe(std::exception_ptr error) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const std::exception& e) {
@@ -30,6 +28,8 @@ std::string exceptionMessage(std::exception_ptr error) {
   }
   return "no exception";
 }
+
+}  // namespace
 
 void reportUnexpectedError(std::exception_ptr error, std::string_view context) {
   ErrorReporter reporter;
@@ -46,7 +46,7 @@ void reportUnexpectedError(std::exception_ptr error, std::string_view context) {
     }
   }
   std::fprintf(stderr, "velmo.error: %.*s: %s\n", static_cast<int>(context.size()), context.data(),
-               exceptionMessage(error).c_str());
+               describe(error).c_str());
 }
 
 ErrorReporter setErrorReporter(ErrorReporter reporter) {

@@ -107,12 +107,16 @@ int main(int argc, char** argv) {
   const VelmoAppStartArgs args{&link.library(), &window, options->database ? options->database->c_str() : nullptr, true};
   if (!library.start(args)) return 1;
   if (instance) {
-    QObject::connect(instance.get(), &velmo::SingleInstance::activated, &window, [&window](const QString&) {
-      window.show();
-      window.raise();
-      window.requestActivate();
-    });
+    QObject::connect(instance.get(), &velmo::SingleInstance::activated, &window,
+                     [&window, &library](const QString& arrived) {
+                       window.show();
+                       window.raise();
+                       window.requestActivate();
+                       if (!arrived.isEmpty()) library.openLink(arrived);
+                     });
   }
+  // The link this start was given goes the same way.
+  if (!handedLink.isEmpty()) library.openLink(handedLink);
   velmo::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &velmo::QuitSignals::quitRequested, &application, [] { QCoreApplication::exit(0); });
   const int status = QGuiApplication::exec();

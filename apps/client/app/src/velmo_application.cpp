@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <iostream>
+#include <map>
 
 #include "data_directory.h"
 #include "velmo/app_core/caught_errors.h"
@@ -77,6 +78,15 @@ void reportQmlMessages(QtMsgType type, const QMessageLogContext& context, const 
   if (previousMessageHandler) previousMessageHandler(type, context, message);
 }
 
+// The text field's own method for an editing item of the Edit menu.
+const char* textEditingMethod(const std::string& intent) {
+  static const std::map<std::string, const char*> methods = {
+      {"text.undo", "undo"}, {"text.redo", "redo"},   {"text.cut", "cut"},
+      {"text.copy", "copy"}, {"text.paste", "paste"}, {"text.selectAll", "selectAll"}};
+  const auto found = methods.find(intent);
+  return found == methods.end() ? nullptr : found->second;
+}
+
 // The local error log and standard error; no report leaves the machine.
 std::shared_ptr<ErrorReportSink> localErrorSink(Scheduler& writer) {
   const auto path = defaultErrorLogPath();
@@ -109,6 +119,7 @@ Theme::Appearance appearanceOf(const AppPreferences& preferences) {
 
 VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& window, const Options& options)
     : options_(options),
+      window_(&window),
       databasePath_(databasePathOf(options)),
       release_(readAppRelease()),
       errorReporting_(localErrorSink(errorLogWriter_)),
@@ -120,6 +131,12 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
   previousMessageHandler = qInstallMessageHandler(reportQmlMessages);
   registerAppFonts();
   preferences_ = loadPreferences();
+  if (const auto& problem = preferences_->loadProblem()) {
+    reportCaughtError({*problem, "preferences/load"});
+    toasts_.show(AppToast{.id = "preferences.unreadable",
+                          .tone = AppToastTone::warning,
+                          .title = "Your settings couldn't be read, so Velmo started with its defaults."});
+  }
   preferencesController_ = std::make_unique<AppPreferencesController>(*preferences_);
 
   Theme::instance()->setAppearance(appearanceOf(preferences_->initial()));
@@ -237,10 +254,28 @@ void VelmoApplication::startRoot() {
   shell_->attachRouter(root_->router());
   root_->start();
 
+  // Until the shell's commands exist, the editing items act on the focused
+  // text field and the others stay greyed out.
   AppMenuInputs menuInputs;
-  menuInputs.isEnabled = [](const std::string&) { return false; };
+  menuInputs.focusInTextField = [this] { return focusedTextField() != nullptr; };
+  menuInputs.isEnabled = [this](const std::string& intent) {
+    return textEditingMethod(intent) != nullptr && focusedTextField() != nullptr;
+  };
   menus_ = std::make_unique<AppMenuBarModel>(std::move(menuInputs));
   shell_->attachMenus(*menus_);
+  QObject::connect(window_, &QQuickWindow::activeFocusItemChanged, shell_.get(), [this] { menus_->focusChanged(); });
+}
+
+QQuickItem* VelmoApplication::focusedTextField() const {
+  QQuickItem* item = window_->activeFocusItem();
+  const bool editable = item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+  return editable && !item->property("readOnly").toBool() ? item : nullptr;
+}
+
+void VelmoApplication::runIntent(const std::string& intent) {
+  if (const char* method = textEditingMethod(intent)) {
+    if (QQuickItem* field = focusedTextField()) QMetaObject::invokeMethod(field, method);
+  }
 }
 
 AppShellObject::WindowActions VelmoApplication::windowActions(QQuickWindow& window) {
@@ -259,6 +294,7 @@ AppShellObject::WindowActions VelmoApplication::windowActions(QQuickWindow& wind
   };
   actions.quit = [this](int status) { quit(status); };
   actions.openLink = [](const std::string& address) { openOutsideLink(address); };
+  actions.runIntent = [this](const std::string& intent) { runIntent(intent); };
   return actions;
 }
 
@@ -301,4 +337,8 @@ void* velmoAppStart(const VelmoAppStartArgs* args) {
 }
 
 void velmoAppStop(void* app) { delete static_cast<velmo::VelmoApplication*>(app); }
+
+void velmoAppOpenLink(void* app, const char* link) {
+  if (app && link) static_cast<velmo::VelmoApplication*>(app)->links().deliver(link);
+}
 }

@@ -9,6 +9,7 @@
 #include "velmo/app_core/app_shell_object.h"
 #include "velmo/app_core/app_toasts.h"
 #include "velmo/app_core/error_log.h"
+#include "velmo/app_core/link_inbox.h"
 #include "velmo/app_core/menu/app_menu_model.h"
 #include "velmo/app_core/root_app_controller.h"
 #include "velmo/app_core/startup_sequence.h"
@@ -56,6 +57,8 @@ class VelmoApplication {
 
   // Saves the window state, then ends the run with the status.
   void quit(int status);
+  // The links handed over by a second start, for the sign-in callbacks.
+  LinkInbox& links() { return links_; }
 
  private:
   std::vector<StartupStep> startupSteps();
@@ -63,9 +66,12 @@ class VelmoApplication {
   void openDatabase(std::function<void(std::optional<StartupFailure>)> done);
   void startRoot();
   void buildWindowContent(QQuickWindow& window);
+  QQuickItem* focusedTextField() const;
+  void runIntent(const std::string& intent);
   AppShellObject::WindowActions windowActions(QQuickWindow& window);
 
   Options options_;
+  QQuickWindow* window_;
   std::filesystem::path databasePath_;
   AppRelease release_;
   // Writes the local error log, off the UI thread.
@@ -81,6 +87,7 @@ class VelmoApplication {
   MethodChannelOsFirstWeekdayAdapter firstWeekdayAdapter_;
   OsFirstWeekday osFirstWeekday_;
   AppToasts toasts_;
+  LinkInbox links_;
   std::shared_ptr<HttpClient> httpClient_;
   std::shared_ptr<Backend> backend_;
   std::unique_ptr<StorageThread> storage_;

@@ -230,6 +230,14 @@ std::string AppPreferences::toJsonString() const {
   return object.dump();
 }
 
+bool AppPreferences::isStoredValue(const std::string& text) {
+  try {
+    return Json::parse(text).is_object();
+  } catch (const Json::parse_error&) {
+    return false;
+  }
+}
+
 AppPreferences AppPreferences::fromJsonString(const std::optional<std::string>& text) {
   if (!text) return AppPreferences{};
   Json object;

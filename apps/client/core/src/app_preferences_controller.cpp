@@ -1,5 +1,7 @@
 #include "velmo/app_core/app_preferences_controller.h"
 
+#include "velmo/app_core/caught_errors.h"
+
 namespace velmo {
 
 AppPreferencesController::AppPreferencesController(AppPreferencesRepository& repository)
@@ -13,10 +15,13 @@ void AppPreferencesController::publish(const AppPreferences& value) {
 
 bool AppPreferencesController::commit(const AppPreferences& next) {
   publish(next);
-  const bool saved = repository_.save(next).has_value();
-  // After a failure the repository holds the last stored value again.
-  if (!saved) publish(repository_.current());
-  return saved;
+  const auto saved = repository_.save(next);
+  if (saved) return true;
+  // The repository holds the last stored value again; the screen that made
+  // the change shows the failure from the answer.
+  reportCaughtError({saved.error().message, "preferences/save"});
+  publish(repository_.current());
+  return false;
 }
 
 bool AppPreferencesController::update(const std::function<void(AppPreferences&)>& change) {

@@ -77,6 +77,13 @@ Result<void, PreferencesWriteFailure> FilePreferencesStorage::write(std::string_
   return writeAtomically(pathOf(key), text);
 }
 
+bool FilePreferencesStorage::setAside(std::string_view key) {
+  std::error_code error;
+  const auto path = pathOf(key);
+  std::filesystem::rename(path, std::filesystem::path(path).concat(".unreadable"), error);
+  return !error;
+}
+
 std::filesystem::path FilePreferencesStorage::defaultDirectory() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "velmo";
   const char* home = std::getenv("HOME");
@@ -100,12 +107,25 @@ AppPreferencesRepository::AppPreferencesRepository(std::unique_ptr<AppPreference
     : storage_(std::move(storage)), initial_(loaded), current_(loaded), lastStored_(loaded), inMemory_(inMemory) {}
 
 std::unique_ptr<AppPreferencesRepository> AppPreferencesRepository::load(std::unique_ptr<AppPreferencesStorage> storage) {
+  std::optional<std::string> text;
   try {
-    auto loaded = AppPreferences::fromJsonString(storage->read(kAppPreferencesKey));
-    return std::unique_ptr<AppPreferencesRepository>(new AppPreferencesRepository(std::move(storage), loaded, false));
-  } catch (const std::exception&) {
-    return inMemory();
+    text = storage->read(kAppPreferencesKey);
+  } catch (const std::exception& error) {
+    auto repository = inMemory();
+    repository->loadProblem_ = error.what();
+    return repository;
   }
+  if (text && !AppPreferences::isStoredValue(*text)) {
+    const bool kept = storage->setAside(kAppPreferencesKey);
+    AppPreferences defaults;
+    defaults.onboardingCompleted = true;
+    std::unique_ptr<AppPreferencesRepository> repository(new AppPreferencesRepository(std::move(storage), defaults, false));
+    repository->loadProblem_ = kept ? "The preferences file could not be read; it was kept beside the new one."
+                                    : "The preferences file could not be read.";
+    return repository;
+  }
+  auto loaded = AppPreferences::fromJsonString(text);
+  return std::unique_ptr<AppPreferencesRepository>(new AppPreferencesRepository(std::move(storage), loaded, false));
 }
 
 std::unique_ptr<AppPreferencesRepository> AppPreferencesRepository::inMemory() {

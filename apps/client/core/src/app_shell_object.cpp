@@ -24,10 +24,10 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 AppShellObject::AppShellObject(StartupSequence& startup, AppToasts& toasts, WindowActions actions, QObject* parent)
-    : QObject(parent), startup_(startup), toasts_model_(toasts), actions_(std::move(actions)) {
+    : QObject(parent), startup_(startup), appToasts_(toasts), actions_(std::move(actions)) {
   startupSubscription_ = startup_.changes().subscribe([this](const StartupState&) { Q_EMIT startupChanged(); });
-  toastsSubscription_ = toasts_model_.changes().subscribe([this](const AppToastList& list) { takeToasts(list); });
-  takeToasts(toasts_model_.toasts());
+  toastsSubscription_ = appToasts_.changes().subscribe([this](const AppToastList& list) { takeToasts(list); });
+  takeToasts(appToasts_.toasts());
 }
 
 void AppShellObject::attachRouter(AppRouter& router) {
@@ -84,7 +84,7 @@ void AppShellObject::quit(int status) {
   if (actions_.quit) actions_.quit(status);
 }
 
-void AppShellObject::dismissToast(const QString& id) { toasts_model_.dismiss(id.toStdString()); }
+void AppShellObject::dismissToast(const QString& id) { appToasts_.dismiss(id.toStdString()); }
 
 void AppShellObject::runToastAction(const QString& id) {
   const auto found = toastActions_.find(id.toStdString());

@@ -20,6 +20,17 @@ void reportCaughtError(const CaughtError& error) {
   std::cerr << "velmo.error: " << (error.reason.empty() ? "" : error.reason + ": ") << error.message << "\n";
 }
 
+std::string exceptionMessage(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+  return "no exception";
+}
+
 void setCaughtErrorSink(std::function<void(const CaughtError&)> newSink) { sink() = std::move(newSink); }
 
 }  // namespace velmo

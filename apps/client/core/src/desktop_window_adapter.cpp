@@ -124,8 +124,13 @@ void MethodChannelDesktopWindowAdapter::startDragging() { invokeOrNull("startDra
 bool MethodChannelDesktopWindowAdapter::close() { return invoke("close"); }
 
 WindowBounds MethodChannelDesktopWindowAdapter::getBounds() {
+  (void)readBounds();
+  return bounds_;
+}
+
+std::optional<WindowBounds> MethodChannelDesktopWindowAdapter::readBounds() {
   const auto reply = invokeOrNull("getBounds");
-  if (!reply) return bounds_;
+  if (!reply) return std::nullopt;
   const auto* map = reply->get<Map>();
   try {
     if (!map) throw FormatError("Expected a map of bounds.");
@@ -133,6 +138,7 @@ WindowBounds MethodChannelDesktopWindowAdapter::getBounds() {
                            numberEntry(*map, "height", 0)};
   } catch (const FormatError& error) {
     reportCaughtError({error.what(), "desktop-window-channel/getBounds"});
+    return std::nullopt;
   }
   return bounds_;
 }

@@ -78,7 +78,15 @@ Result<void, PreferencesWriteFailure> DesktopWindowStatePersistence::persistCurr
     next.windowIsMaximized = true;
     return repository_.save(next);
   }
-  const WindowBounds bounds = adapter_.getBounds();
+  const auto read = adapter_.readBounds();
+  // A failed read or a size a window cannot have is never stored: the next
+  // start would open at it.
+  if (!read) return {};
+  const WindowBounds bounds = *read;
+  if (!std::isfinite(bounds.left) || !std::isfinite(bounds.top) || !std::isfinite(bounds.width) ||
+      !std::isfinite(bounds.height) || bounds.width <= 0 || bounds.height <= 0) {
+    return {};
+  }
   // Read after the bounds arrived, so a preference changed meanwhile is kept.
   AppPreferences next = repository_.current();
   next.windowWidth = bounds.width;

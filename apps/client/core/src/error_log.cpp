@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include "velmo/app_core/caught_errors.h"
-#include "velmo/base/error_reporting.h"
 #include "velmo/tasks/errors/task_failure.h"
 
 namespace velmo {

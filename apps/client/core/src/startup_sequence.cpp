@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "velmo/base/error_reporting.h"
+#include "velmo/app_core/caught_errors.h"
 
 namespace velmo {
 StartupSequence::StartupSequence(Scheduler& scheduler, std::vector<StartupStep> steps)

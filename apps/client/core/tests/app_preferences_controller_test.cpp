@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "velmo/app_core/app_preferences_repository.h"
+#include "velmo/app_core/caught_errors.h"
+#include "velmo/testing/temp_directory.h"
 
 namespace velmo {
 namespace {
@@ -111,6 +113,36 @@ TEST(AppPreferencesRepository, AnUnreadableStoreGivesAnInMemoryRepository) {
   const auto repository = AppPreferencesRepository::load(std::move(storage));
   EXPECT_TRUE(repository->isInMemory());
   EXPECT_EQ(repository->current(), AppPreferences{});
+  EXPECT_TRUE(repository->loadProblem());
+}
+
+TEST(AppPreferencesRepository, AFileThatIsNoPreferencesValueIsSetAsideAndOnboardingStaysDone) {
+  const testing::TempDirectory directory;
+  const auto file = directory.path() / "velmo.app_preferences.presentation.v1.json";
+  std::ofstream(file) << "{\"accentColor\": \"sage\", truncated";
+  auto repository = AppPreferencesRepository::load(std::make_unique<FilePreferencesStorage>(directory.path()));
+  EXPECT_FALSE(repository->isInMemory());
+  ASSERT_TRUE(repository->loadProblem());
+  EXPECT_TRUE(repository->initial().onboardingCompleted);
+  EXPECT_EQ(repository->initial().accentColor, AppAccentColor::terracotta);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  std::ifstream kept(std::filesystem::path(file).concat(".unreadable"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"accentColor\": \"sage\", truncated");
+
+  // A value with malformed fields is still a value: nothing is set aside.
+  std::ofstream(file) << R"({"accentColor": 7})";
+  repository = AppPreferencesRepository::load(std::make_unique<FilePreferencesStorage>(directory.path()));
+  EXPECT_FALSE(repository->loadProblem());
+}
+
+TEST(AppPreferencesController, AFailedSaveIsReported) {
+  ControllerFixture f;
+  std::vector<CaughtError> reports;
+  setCaughtErrorSink([&](const CaughtError& e) { reports.push_back(e); });
+  f.storage->failWrites = 1;
+  f.controller->setAccentColor(AppAccentColor::amber);
+  setCaughtErrorSink({});
+  EXPECT_EQ(reports, (std::vector<CaughtError>{{"disk full", "preferences/save"}}));
 }
 
 TEST(FilePreferencesStorage, WritesTheDocumentAtomicallyUnderItsKey) {

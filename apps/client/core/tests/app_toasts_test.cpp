@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "velmo/app_core/app_toasts.h"
+#include "velmo/app_core/link_inbox.h"
 
 namespace velmo {
 namespace {
@@ -55,6 +56,21 @@ TEST(AppToasts, AListenerDismissingDuringADeliveryBreaksNoOtherListener) {
   EXPECT_TRUE(toasts.toasts()->empty());
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back(), 0u);  // it ends on the list shown, not the one replaced under it
+}
+
+TEST(LinkInbox, LinksWaitForTheFirstListenerInOrder) {
+  LinkInbox inbox;
+  inbox.deliver("velmo://a");
+  inbox.deliver("velmo://b");
+  std::vector<std::string> heard;
+  auto subscription = inbox.listen([&](const std::string& link) { heard.push_back(link); });
+  inbox.deliver("velmo://c");
+  EXPECT_EQ(heard, (std::vector<std::string>{"velmo://a", "velmo://b", "velmo://c"}));
+  subscription.cancel();
+  inbox.deliver("velmo://d");
+  std::vector<std::string> later;
+  auto again = inbox.listen([&](const std::string& link) { later.push_back(link); });
+  EXPECT_EQ(later, (std::vector<std::string>{"velmo://d"}));
 }
 
 }  // namespace

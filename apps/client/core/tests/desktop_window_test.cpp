@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "velmo/app_core/app_preferences_repository.h"
 #include "velmo/app_core/caught_errors.h"
 #include "velmo/app_core/desktop_window_adapter.h"
@@ -212,6 +214,32 @@ TEST(DesktopWindowStatePersistence, AZoomedWindowKeepsItsNormalBounds) {
   f.scheduler.advanceBy(500ms);
   EXPECT_EQ(f.repository->current().windowIsMaximized, false);
   EXPECT_EQ(f.repository->current().windowWidth, 1000.0);
+}
+
+TEST(DesktopWindowStatePersistence, BoundsAWindowCannotHaveAreNeverStored) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const StandardValue cases[] = {
+      Map{{"x", 10.0}, {"y", 20.0}, {"width", 0.0}, {"height", 700.0}},
+      Map{{"x", 10.0}, {"y", 20.0}, {"width", 1000.0}, {"height", -5.0}},
+      Map{{"x", 10.0}, {"y", 20.0}, {"width", nan}, {"height", 700.0}},
+      Map{{"x", std::numeric_limits<double>::infinity()}, {"y", 20.0}, {"width", 1000.0}, {"height", 700.0}},
+  };
+  for (const auto& bounds : cases) {
+    PersistenceFixture f;
+    f.configure({});
+    f.host.bounds = bounds;
+    f.host.send("onWindowResized", Map{});
+    f.scheduler.advanceBy(500ms);
+    f.configuration.closeWindow();
+    EXPECT_EQ(f.repository->current().windowWidth, std::nullopt);
+    EXPECT_EQ(f.repository->current().windowX, std::nullopt);
+  }
+  PersistenceFixture failing;  // a read that fails leaves no bounds to store
+  failing.configure({});
+  failing.host.failing.insert("getBounds");
+  failing.host.send("onWindowMoved", Map{});
+  failing.configuration.closeWindow();
+  EXPECT_EQ(failing.repository->current().windowWidth, std::nullopt);
 }
 
 TEST(DesktopWindowStatePersistence, CloseWritesAtOnce) {

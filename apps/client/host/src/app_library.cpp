@@ -13,7 +13,8 @@ AppLibrary::AppLibrary(const QString& path) : library_(path) {
   }
   start_ = reinterpret_cast<StartFunction>(library_.resolve(kVelmoAppStartSymbol));
   stop_ = reinterpret_cast<StopFunction>(library_.resolve(kVelmoAppStopSymbol));
-  if (!start_ || !stop_) error_ = QStringLiteral("%1 lacks its entry points.").arg(path);
+  openLink_ = reinterpret_cast<OpenLinkFunction>(library_.resolve(kVelmoAppOpenLinkSymbol));
+  if (!start_ || !stop_ || !openLink_) error_ = QStringLiteral("%1 lacks its entry points.").arg(path);
 }
 
 AppLibrary::~AppLibrary() { stop(); }
@@ -26,6 +27,10 @@ bool AppLibrary::start(const VelmoAppStartArgs& args) {
   if (!start_) return false;
   app_ = start_(&args);
   return app_ != nullptr;
+}
+
+void AppLibrary::openLink(const QString& link) {
+  if (app_ && openLink_) openLink_(app_, link.toUtf8().constData());
 }
 
 void AppLibrary::stop() {

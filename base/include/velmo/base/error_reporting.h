@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <functional>
-#include <string>
 #include <string_view>
 
 namespace velmo {
@@ -14,10 +13,6 @@ namespace velmo {
 using ErrorReporter = std::function<void(std::exception_ptr error, std::string_view context)>;
 
 void reportUnexpectedError(std::exception_ptr error, std::string_view context);
-
-// The exception's own message ("unknown exception" for one that is not a
-// std::exception, "no exception" for none).
-std::string exceptionMessage(std::exception_ptr error);
 
 // Installs the reporter (an empty one restores the default) and returns the
 // one it replaces. Safe from any thread.

@@ -36,6 +36,10 @@ __attribute__((visibility("default"))) void* velmoAppStart(const VelmoAppStartAr
 // Stops the application: saves what is pending and releases everything.
 __attribute__((visibility("default"))) void velmoAppStop(void* app);
 
+// Hands a "velmo:" link that reached the host (a second start) to the app.
+__attribute__((visibility("default"))) void velmoAppOpenLink(void* app, const char* link);
+
 inline constexpr const char* kVelmoAppStartSymbol = "velmoAppStart";
 inline constexpr const char* kVelmoAppStopSymbol = "velmoAppStop";
+inline constexpr const char* kVelmoAppOpenLinkSymbol = "velmoAppOpenLink";
 }

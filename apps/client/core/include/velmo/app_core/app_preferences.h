@@ -138,6 +138,9 @@ struct AppPreferences {
   // Never fails on bad data: each malformed field falls back on its own; no
   // text, a text that is not JSON or not a JSON object gives the defaults.
   static AppPreferences fromJsonString(const std::optional<std::string>& text);
+  // Whether the text is a stored preferences value at all (a JSON object),
+  // however many of its fields are missing or malformed.
+  static bool isStoredValue(const std::string& text);
 
   bool isProjectsExpanded(std::string_view key) const { return !collapsedProjectTaskListIds.contains(key); }
   AppPreferences withProjectsExpanded(bool expanded, const std::string& key) const;

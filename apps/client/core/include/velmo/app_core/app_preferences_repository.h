@@ -28,6 +28,9 @@ class AppPreferencesStorage {
   // cannot be read.
   virtual std::optional<std::string> read(std::string_view key) = 0;
   virtual Result<void, PreferencesWriteFailure> write(std::string_view key, const std::string& text) = 0;
+  // Moves an unreadable stored text out of the way, keeping it for the user;
+  // true when it was kept.
+  virtual bool setAside(std::string_view) { return false; }
 };
 
 // The key-value store of the Linux desktop: one file per key in a directory
@@ -39,6 +42,8 @@ class FilePreferencesStorage final : public AppPreferencesStorage {
   explicit FilePreferencesStorage(std::filesystem::path directory);
   std::optional<std::string> read(std::string_view key) override;
   Result<void, PreferencesWriteFailure> write(std::string_view key, const std::string& text) override;
+  // Renames the file to "<key>.json.unreadable", replacing an older one.
+  bool setAside(std::string_view key) override;
 
   std::filesystem::path pathOf(std::string_view key) const;
 
@@ -67,13 +72,17 @@ class AppPreferencesRepository {
  public:
   // Reads and decodes the stored text. When the store cannot be read, the run
   // goes on with an in-memory repository holding the defaults; nothing is
-  // written to the store then.
+  // written to the store then. A stored text that is not a preferences value
+  // at all is set aside and the run goes on with the defaults, onboarding
+  // counted as done (the user had been using the app). Either way
+  // `loadProblem()` says what happened.
   static std::unique_ptr<AppPreferencesRepository> load(std::unique_ptr<AppPreferencesStorage> storage);
   static std::unique_ptr<AppPreferencesRepository> inMemory();
 
   const AppPreferences& initial() const { return initial_; }
   const AppPreferences& current() const { return current_; }
   bool isInMemory() const { return inMemory_; }
+  const std::optional<std::string>& loadProblem() const { return loadProblem_; }
 
   // Makes `next` the current value and writes it. When the write fails the
   // current value goes back to the last value stored, and the failure is
@@ -88,6 +97,7 @@ class AppPreferencesRepository {
   AppPreferences current_;
   AppPreferences lastStored_;
   bool inMemory_;
+  std::optional<std::string> loadProblem_;
 };
 
 }  // namespace velmo

@@ -77,7 +77,7 @@ class AppShellObject : public QObject {
   void takeMenus();
 
   StartupSequence& startup_;
-  AppToasts& toasts_model_;
+  AppToasts& appToasts_;
   WindowActions actions_;
   AppRouter* router_ = nullptr;
   AppMenuBarModel* menuModel_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,10 @@ struct CaughtError {
 // Reports a caught failure. Until error reporting is configured this prints it
 // under the name "velmo.error" on standard error.
 void reportCaughtError(const CaughtError& error);
+
+// The exception's own message ("unknown exception" for one that is not a
+// std::exception, "no exception" for none).
+std::string exceptionMessage(std::exception_ptr error);
 
 // Replaces where reports go (tests collect them); an empty sink restores printing.
 void setCaughtErrorSink(std::function<void(const CaughtError&)> sink);

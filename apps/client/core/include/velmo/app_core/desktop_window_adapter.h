@@ -68,6 +68,9 @@ class DesktopWindowAdapter {
   virtual void startDragging() = 0;
   virtual bool close() = 0;
   virtual WindowBounds getBounds() = 0;
+  // The bounds the window reports now; none when it could not say (getBounds
+  // then gives the last ones known).
+  virtual std::optional<WindowBounds> readBounds() { return getBounds(); }
 };
 
 // The adapter over the window channel; host events arrive on the same channel.
@@ -91,6 +94,7 @@ class MethodChannelDesktopWindowAdapter final : public DesktopWindowAdapter {
   void startDragging() override;
   bool close() override;
   WindowBounds getBounds() override;
+  std::optional<WindowBounds> readBounds() override;
 
   const WindowBounds& cachedBounds() const { return bounds_; }
 
