@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +102,32 @@ TEST(SingleInstance, VelmoWithALinkBesideARunningOneHandsItOverAndExitsZero) {
   ASSERT_TRUE(activated.wait(2000));
   EXPECT_EQ(activated.takeFirst().at(0).toString(), "velmo://x");
   EXPECT_FALSE(QFile::exists(home.filePath("velmo_sync.db")));
+}
+
+// SIGTERM quits like the close button: the window's state is written on the way out.
+TEST(QuitSignals, TerminatingTheProgramSavesTheWindowFirst) {
+  RuntimeFolder f;
+  ASSERT_TRUE(f.socket);
+  QTemporaryDir home;
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", f.runtime.path());
+  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  environment.insert("XDG_STATE_HOME", home.filePath("state"));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(environment);
+  program.start(VELMO_PROGRAM, {"--db", home.filePath("velmo_sync.db")});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  // The socket appears once the program runs; then its window is shown.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(*f.socket); }, 10000));
+  QTest::qWait(100);
+  program.terminate();  // SIGTERM
+  ASSERT_TRUE(program.waitForFinished(5000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  QFile stored(home.filePath("config/velmo/velmo.app_preferences.presentation.v1.json"));
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(stored.readAll().contains("\"windowWidth\":1200"));
 }
 
 }  // namespace
