@@ -2,9 +2,12 @@
 
 #include "velmo/app_core/routing/app_destinations.h"
 #include "velmo/app_core/routing/app_router.h"
+#include "velmo/base/manual_scheduler.h"
 
 namespace velmo {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(AppDestinations, IdsGoInAsOneSegmentAndComeBackUnchanged) {
   struct Case {
@@ -185,6 +188,32 @@ TEST(AppRouter, ALateExistenceAnswerLosesToANewerNavigation) {
   f.router.go("/logbook");
   f.pendingChecks.front()();
   EXPECT_EQ(f.router.current().location, "/logbook");
+}
+
+TEST(TaskListLocationCheck, AListMustBeFoundWithinTwoSeconds) {
+  ManualScheduler scheduler;
+  std::vector<std::pair<TaskListIdRoute, std::function<void(bool)>>> lookups;
+  auto check = taskListLocationCheck(scheduler, [&](const TaskListIdRoute& list, std::function<void(bool)> answer) {
+    if (list.id == "broken") throw std::runtime_error("no repository");
+    lookups.emplace_back(list, std::move(answer));
+  });
+  std::vector<std::string> answers;
+  const auto ask = [&](const std::string& location) {
+    check(location, [&answers, location](bool exists) { answers.push_back(location + (exists ? " yes" : " no")); });
+  };
+
+  ask("/today");  // no list to look up
+  ask("/areas/broken");
+  ask("/projects/p1");
+  ask("/smart-lists/s1");
+  ASSERT_EQ(lookups.size(), 2u);
+  EXPECT_EQ(lookups[0].first, (TaskListIdRoute{"p1", TaskListIdKind::project}));
+  lookups[0].second(true);
+  scheduler.advanceBy(2s);
+  lookups[1].second(true);  // too late
+  lookups[0].second(false);  // a second answer changes nothing
+  EXPECT_EQ(answers, (std::vector<std::string>{"/today yes", "/areas/broken no", "/projects/p1 yes",
+                                               "/smart-lists/s1 no"}));
 }
 
 TEST(AppRouter, SignOutPassesThroughSigningOutToSignIn) {

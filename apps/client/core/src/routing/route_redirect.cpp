@@ -1,5 +1,8 @@
 #include "velmo/app_core/routing/route_redirect.h"
 
+#include <memory>
+#include <utility>
+
 #include "velmo/app_core/routing/app_destinations.h"
 
 namespace velmo {
@@ -15,6 +18,38 @@ std::optional<std::string> signingOutRedirect(std::string_view path, const SignI
 }
 
 }  // namespace
+
+LocationCheck taskListLocationCheck(Scheduler& scheduler, TaskListLookup lookup, std::chrono::milliseconds limit) {
+  return [&scheduler, lookup = std::move(lookup), limit](const std::string& location, std::function<void(bool)> answer) {
+    const auto list = parseTaskListIdRoute(location);
+    if (!list) {
+      answer(true);
+      return;
+    }
+    // Whichever comes first answers: the lookup or the time limit.
+    struct Pending {
+      std::function<void(bool)> answer;
+      Scheduler::TimerId timer = 0;
+    };
+    auto pending = std::make_shared<Pending>(Pending{std::move(answer)});
+    pending->timer = scheduler.postAfter(limit, [pending] {
+      if (auto first = std::exchange(pending->answer, nullptr)) first(false);
+    });
+    try {
+      lookup(*list, [pending, &scheduler](bool exists) {
+        auto first = std::exchange(pending->answer, nullptr);
+        if (!first) return;
+        scheduler.cancel(pending->timer);
+        first(exists);
+      });
+    } catch (...) {
+      if (auto first = std::exchange(pending->answer, nullptr)) {
+        scheduler.cancel(pending->timer);
+        first(false);
+      }
+    }
+  };
+}
 
 void AccountRouteMemory::record(std::string_view location, const std::string& userId) {
   if (!isRestorableTaskListLocation(location)) return;

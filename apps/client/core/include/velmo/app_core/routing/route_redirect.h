@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "velmo/base/scheduler.h"
 
 namespace velmo {
 
@@ -48,6 +51,18 @@ struct RouteGate {
   std::function<std::string()> openingDestination;
   LocationCheck locationCheck;  // may be empty: every location exists
 };
+
+struct TaskListIdRoute;
+
+// Looks a project, area or smart list up once; answers whether it exists and
+// is not in Recently Deleted (false on any failure).
+using TaskListLookup = std::function<void(const TaskListIdRoute& list, std::function<void(bool exists)> answer)>;
+
+// The location check the router uses before reopening a remembered list: a
+// location that names no list exists; a list must be found within the limit,
+// a late answer counts as not found.
+LocationCheck taskListLocationCheck(Scheduler& scheduler, TaskListLookup lookup,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(2));
 
 struct RedirectStay {
   bool operator==(const RedirectStay&) const = default;
