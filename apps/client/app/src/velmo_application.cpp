@@ -123,6 +123,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
       databasePath_(databasePathOf(options)),
       release_(readAppRelease()),
       errorReporting_(localErrorSink(errorLogWriter_)),
+      diagnostics_(false, systemUtcClock()),
       windowAdapter_(messenger),
       calendarDay_(systemUtcClock(), scheduler_),
       firstWeekdayAdapter_(messenger),
@@ -252,6 +253,8 @@ void VelmoApplication::startRoot() {
   };
   root_ = std::make_unique<RootAppController>(std::move(inputs), toasts_);
   shell_->attachRouter(root_->router());
+  // No reporting address is built in: diagnostics stay idle.
+  navigationRecording_ = recordNavigation(root_->router(), diagnostics_);
   root_->start();
 
   // Until the shell's commands exist, the editing items act on the focused

@@ -8,6 +8,7 @@
 #include "app_error_reporting.h"
 #include "velmo/app_core/app_shell_object.h"
 #include "velmo/app_core/app_toasts.h"
+#include "velmo/app_core/diagnostics.h"
 #include "velmo/app_core/error_log.h"
 #include "velmo/app_core/link_inbox.h"
 #include "velmo/app_core/menu/app_menu_model.h"
@@ -78,6 +79,7 @@ class VelmoApplication {
   WorkerThread errorLogWriter_;
   // Before everything else, so that errors of the rest of start-up are reported.
   AppErrorReporting errorReporting_;
+  Diagnostics diagnostics_;
   QtScheduler scheduler_;
   std::unique_ptr<AppPreferencesRepository> preferences_;
   std::unique_ptr<AppPreferencesController> preferencesController_;
@@ -94,6 +96,7 @@ class VelmoApplication {
   Subject<SignInSnapshot> signInChanges_;
   Subject<bool> unchanging_;
   std::unique_ptr<RootAppController> root_;
+  Subscription navigationRecording_;
   std::unique_ptr<AppMenuBarModel> menus_;
   std::unique_ptr<StartupSequence> startup_;
   std::unique_ptr<AppShellObject> shell_;

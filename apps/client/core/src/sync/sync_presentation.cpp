@@ -81,8 +81,23 @@ std::string formatLocal(Instant instant, const char* skeleton, const std::string
 
 std::string yesNo(bool value) { return value ? "yes" : "no"; }
 
-// "2026-03-04T08:00:00.000Z".
-std::string isoUtc(Instant instant) {
+std::string nameOf(SyncErrorKind kind) {
+  switch (kind) {
+    case SyncErrorKind::authentication:
+      return "authentication";
+    case SyncErrorKind::connection:
+      return "connection";
+    case SyncErrorKind::server:
+      return "server";
+    case SyncErrorKind::other:
+      break;
+  }
+  return "other";
+}
+
+}  // namespace
+
+std::string isoUtcText(Instant instant) {
   using namespace std::chrono;
   const auto day = floor<days>(instant);
   const year_month_day date{day};
@@ -108,22 +123,6 @@ std::string nameOf(SyncProblemKind kind) {
 }
 
 std::string nameOf(SyncDownloadIssue issue) { return issue == SyncDownloadIssue::failed ? "failed" : "unreachable"; }
-
-std::string nameOf(SyncErrorKind kind) {
-  switch (kind) {
-    case SyncErrorKind::authentication:
-      return "authentication";
-    case SyncErrorKind::connection:
-      return "connection";
-    case SyncErrorKind::server:
-      return "server";
-    case SyncErrorKind::other:
-      break;
-  }
-  return "other";
-}
-
-}  // namespace
 
 std::string nameOf(SyncPhase phase) {
   switch (phase) {
@@ -199,7 +198,7 @@ std::vector<SyncDetail> syncDetailsFor(SyncAttention attention, const std::optio
       {"Last upload error", errorText(&SyncDiagnostics::lastUploadError)},
       {"Last download error", errorText(&SyncDiagnostics::lastDownloadError)},
       {"Pending changes", diagnostics ? std::to_string(diagnostics->pendingChanges) : none},
-      {"Last synced", lastSynced ? isoUtc(*lastSynced) : none},
+      {"Last synced", lastSynced ? isoUtcText(*lastSynced) : none},
       {"Has synced", diagnostics && diagnostics->hasSynced ? yesNo(*diagnostics->hasSynced) : none},
       {"Connected", flag(&SyncDiagnostics::connected)},
       {"Connecting", flag(&SyncDiagnostics::connecting)},

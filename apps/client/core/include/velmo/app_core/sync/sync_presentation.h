@@ -46,5 +46,9 @@ std::optional<std::vector<SyncDetail>> syncProblemReport(SyncAttention attention
 
 std::string nameOf(SyncPhase phase);
 std::string nameOf(SyncAttention attention);
+std::string nameOf(SyncProblemKind kind);
+std::string nameOf(SyncDownloadIssue issue);
+// "2026-03-04T08:00:00.000Z".
+std::string isoUtcText(Instant instant);
 
 }  // namespace velmo
