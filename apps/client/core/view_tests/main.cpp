@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QtQuickTest>
 
+#include "velmo/app_core/app_shell_object.h"
 #include "velmo/app_core/desktop_window_adapter.h"
+#include "velmo/app_core/root_app_controller.h"
+#include "velmo/base/manual_scheduler.h"
 #include "velmo/app_core/window_chrome_controller.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
@@ -61,6 +64,7 @@ class Setup : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->rootContext()->setContextProperty(QStringLiteral("testHost"), &host_);
     engine->rootContext()->setContextProperty(QStringLiteral("chromeController"), &controller_);
+    engine->rootContext()->setContextProperty(QStringLiteral("signedInShell"), &signedInShell_);
   }
 
  private:
@@ -68,6 +72,29 @@ class Setup : public QObject {
   TestWindowHost host_{link_.host()};
   MethodChannelDesktopWindowAdapter adapter_{link_.library()};
   WindowChromeController controller_{adapter_};
+
+  // The real shell over a real router, for a signed-in user whose first sync
+  // is done: every location reaches its route.
+  struct SignedIn {
+    SignedIn() {
+      startup.start();
+      shell.attachRouter(root.router());
+      root.start();
+    }
+    ManualScheduler scheduler;
+    StartupSequence startup{scheduler, {}};
+    AppToasts toasts;
+    Subject<SignInSnapshot> signIn;
+    Subject<bool> unchanging;
+    RootAppController root{RootAppInputs{[] { return SignInSnapshot{true, false, "user"}; }, signIn.observable(),
+                                         [] { return false; }, unchanging.observable(), [] { return true; },
+                                         unchanging.observable(), unchanging.observable(),
+                                         [] { return std::string("/today"); }, {}, {}, true},
+                           toasts};
+    AppShellObject shell{startup, toasts, {}};
+  };
+  SignedIn signedIn_;
+  AppShellObject& signedInShell_ = signedIn_.shell;
 };
 
 }  // namespace velmo
