@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
   VelmoGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("velmo"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
+  // From here on SIGTERM and SIGINT end the event loop, so the app saves what
+  // is pending on the way out (a signal before the loop runs ends it at once).
+  velmo::QuitSignals quitSignals;
+  QObject::connect(&quitSignals, &velmo::QuitSignals::quitRequested, &application, [] { QCoreApplication::exit(0); });
 
   // A running Velmo takes the link and comes forward; this one opens nothing.
   const QString handedLink = options->link ? QString::fromStdString(*options->link) : QString();
@@ -117,8 +121,6 @@ int main(int argc, char** argv) {
   }
   // The link this start was given goes the same way.
   if (!handedLink.isEmpty()) library.openLink(handedLink);
-  velmo::QuitSignals quitSignals;
-  QObject::connect(&quitSignals, &velmo::QuitSignals::quitRequested, &application, [] { QCoreApplication::exit(0); });
   const int status = QGuiApplication::exec();
   library.stop();
   return status;
