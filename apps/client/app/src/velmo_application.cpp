@@ -258,15 +258,20 @@ void VelmoApplication::startRoot() {
   root_->start();
 
   // Until the shell's commands exist, the editing items act on the focused
-  // text field and the others stay greyed out.
+  // text field, the places open once the user is in, and the others stay
+  // greyed out.
   AppMenuInputs menuInputs;
   menuInputs.focusInTextField = [this] { return focusedTextField() != nullptr; };
   menuInputs.isEnabled = [this](const std::string& intent) {
+    if (locationForIntent(intent)) return root_->router().current().workspaceIndex >= 0 ||
+                                          root_->router().current().branch != RouteBranch::window;
     return textEditingMethod(intent) != nullptr && focusedTextField() != nullptr;
   };
   menus_ = std::make_unique<AppMenuBarModel>(std::move(menuInputs));
   shell_->attachMenus(*menus_);
   QObject::connect(window_, &QQuickWindow::activeFocusItemChanged, shell_.get(), [this] { menus_->focusChanged(); });
+  // Whether the places may open changes with the route.
+  menuRouteSubscription_ = root_->router().changes().subscribe([this](const RouteState&) { menus_->focusChanged(); });
 }
 
 QQuickItem* VelmoApplication::focusedTextField() const {
@@ -276,7 +281,9 @@ QQuickItem* VelmoApplication::focusedTextField() const {
 }
 
 void VelmoApplication::runIntent(const std::string& intent) {
-  if (const char* method = textEditingMethod(intent)) {
+  if (const auto location = locationForIntent(intent)) {
+    root_->router().go(*location);
+  } else if (const char* method = textEditingMethod(intent)) {
     if (QQuickItem* field = focusedTextField()) QMetaObject::invokeMethod(field, method);
   }
 }

@@ -98,6 +98,7 @@ class VelmoApplication {
   std::unique_ptr<RootAppController> root_;
   Subscription navigationRecording_;
   std::unique_ptr<AppMenuBarModel> menus_;
+  Subscription menuRouteSubscription_;
   std::unique_ptr<StartupSequence> startup_;
   std::unique_ptr<AppShellObject> shell_;
   std::unique_ptr<WindowChromeController> chrome_;

@@ -108,6 +108,14 @@ TEST(AppMenuBarModel, RebuildsOnlyWhenSomethingVisibleChanged) {
   EXPECT_EQ(changes, 4);
 }
 
+TEST(AppMenus, PlacesOfTheGoAndSettingsItems) {
+  EXPECT_EQ(locationForIntent("OpenTodayIntent"), "/today");
+  EXPECT_EQ(locationForIntent("OpenRecentlyDeletedIntent"), "/recently-deleted");
+  EXPECT_EQ(locationForIntent("OpenSettingsIntent"), "/settings/general");
+  EXPECT_EQ(locationForIntent("OpenSmartListIntent:a/b"), "/smart-lists/a%2Fb");
+  EXPECT_EQ(locationForIntent("NewTaskIntent"), std::nullopt);
+}
+
 TEST(AppMenus, WithoutAnAccountTheTitlesAreBare) {
   MenuFixture f;
   auto inputs = f.inputs();

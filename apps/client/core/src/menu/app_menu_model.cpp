@@ -1,5 +1,9 @@
 #include "velmo/app_core/menu/app_menu_model.h"
 
+#include <map>
+
+#include "velmo/app_core/routing/app_destinations.h"
+
 namespace velmo {
 namespace {
 
@@ -51,6 +55,20 @@ std::string undoMenuTitle(const UndoMenuState& state, bool inTextField) {
 }
 std::string redoMenuTitle(const UndoMenuState& state, bool inTextField) {
   return titled("Redo", state.redoLabel, inTextField);
+}
+
+std::optional<std::string> locationForIntent(const std::string& intent) {
+  static const std::map<std::string, std::string> places = {
+      {"OpenInboxIntent", "/inbox"},         {"OpenTodayIntent", "/today"},
+      {"OpenTomorrowIntent", "/tomorrow"},   {"OpenUpcomingIntent", "/upcoming"},
+      {"OpenDeadlinesIntent", "/deadlines"}, {"OpenAnytimeIntent", "/anytime"},
+      {"OpenSomedayIntent", "/someday"},     {"OpenLogbookIntent", "/logbook"},
+      {"OpenAttachmentsIntent", "/attachments"}, {"OpenRecentlyDeletedIntent", "/recently-deleted"},
+      {"OpenSettingsIntent", "/settings/general"}};
+  if (const auto found = places.find(intent); found != places.end()) return found->second;
+  constexpr std::string_view smartList = "OpenSmartListIntent:";
+  if (intent.starts_with(smartList)) return smartListDestination(intent.substr(smartList.size()));
+  return std::nullopt;
 }
 
 std::vector<AppMenu> buildAppMenus(const AppMenuInputs& in) {

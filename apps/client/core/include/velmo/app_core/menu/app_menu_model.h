@@ -68,6 +68,10 @@ struct AppMenuInputs {
   std::vector<HelpMenuLink> helpLinks;
 };
 
+// Where an intent that opens a place goes ("OpenTodayIntent" → "/today",
+// "OpenSmartListIntent:<id>" → that smart list); none for other intents.
+std::optional<std::string> locationForIntent(const std::string& intent);
+
 // The seven menus: Velmo, File, Edit, View, Go, Window, Help.
 std::vector<AppMenu> buildAppMenus(const AppMenuInputs& inputs);
 
