@@ -221,6 +221,12 @@ std::vector<EntryEdit> planEntryEdits(const std::vector<std::string>& oldKeys, c
   return edits;
 }
 
+bool sameEntryKeys(const std::vector<ItemListEntry>& a, const std::vector<ItemListEntry>& b) {
+  return std::ranges::equal(a, b, [](const ItemListEntry& x, const ItemListEntry& y) {
+    return x.kind == y.kind && x.id == y.id;
+  });
+}
+
 std::string sectionTaskCountText(int count) { return std::to_string(count) + (count == 1 ? " task" : " tasks"); }
 
 }  // namespace velmo

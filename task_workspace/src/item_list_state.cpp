@@ -522,15 +522,19 @@ std::optional<ItemListOwnedDrag> ItemListState::ownedDragView() const {
 
 void ItemListState::rebuildEntries() {
   const auto drag = ownedDragView();
+  const auto previous = std::move(entries_);
   entries_ = buildItemListEntries(*sections_, options_.sectionSpacing, drag ? &*drag : nullptr);
   if (!entering_.empty() || !exiting_.empty()) {
     for (auto& entry : entries_) {
       if (entry.kind == ItemListEntryKind::itemRow) entry.animation = rowAnimation(entry.id);
     }
   }
-  entryIndex_.clear();
-  entryIndex_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) entryIndex_.emplace(entries_[i].key(), static_cast<int>(i));
+  // A hover change inside a section keeps every key: the index stays.
+  if (!sameEntryKeys(previous, entries_)) {
+    entryIndex_.clear();
+    entryIndex_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) entryIndex_.emplace(entries_[i].key(), static_cast<int>(i));
+  }
   view_.entriesChanged();
 }
 

@@ -42,7 +42,9 @@ FocusScope {
         model: listModel
         focus: true
         clip: true
-        cacheBuffer: 320
+        // While it drags, the list keeps more rows built, so the dragged row
+        // (which holds the pointer) survives auto-scrolling.
+        cacheBuffer: listModel.ownsDrag ? 2400 : 320
         interactive: !listModel.ownsDrag
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true

@@ -88,6 +88,8 @@ Item {
         id: textLabel
         AppText {
             objectName: "sidebar-row-label"
+            height: 28
+            verticalAlignment: Text.AlignVCenter
             text: root.label
             elide: Text.ElideRight
             maximumLineCount: 1

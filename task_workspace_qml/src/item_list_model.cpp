@@ -189,12 +189,16 @@ QHash<int, QByteArray> ItemListModel::roleNames() const {
 // the rows whose values changed in place.
 void ItemListModel::entriesChanged() {
   const auto& next = state_->entries();
-  std::vector<std::string> oldKeys, newKeys;
-  oldKeys.reserve(shown_.size());
-  newKeys.reserve(next.size());
-  for (const auto& e : shown_) oldKeys.push_back(e.key());
-  for (const auto& e : next) newKeys.push_back(e.key());
-  for (const auto& edit : planEntryEdits(oldKeys, newKeys)) {
+  std::vector<EntryEdit> edits;
+  if (!sameEntryKeys(shown_, next)) {
+    std::vector<std::string> oldKeys, newKeys;
+    oldKeys.reserve(shown_.size());
+    newKeys.reserve(next.size());
+    for (const auto& e : shown_) oldKeys.push_back(e.key());
+    for (const auto& e : next) newKeys.push_back(e.key());
+    edits = planEntryEdits(oldKeys, newKeys);
+  }
+  for (const auto& edit : edits) {
     switch (edit.kind) {
       case EntryEdit::Kind::remove:
         beginRemoveRows({}, edit.from, edit.from + edit.count - 1);

@@ -68,7 +68,15 @@ PointerDragDetectorItem::PointerDragDetectorItem(QQuickItem* parent) : QQuickIte
   rebind();
 }
 
-PointerDragDetectorItem::~PointerDragDetectorItem() = default;
+// A row the list lets go of mid-drag (scrolled far past its cache) takes the
+// pointer with it: its drag ends as cancelled rather than staying open.
+PointerDragDetectorItem::~PointerDragDetectorItem() {
+  if (detector_->phase() == PointerDragDetector::Phase::dragging && trackedPointer_) {
+    DragPointerEvent cancel;
+    cancel.pointerId = *trackedPointer_;
+    detector_->pointerCancel(cancel);
+  }
+}
 
 void PointerDragDetectorItem::setList(ItemListModel* list) {
   if (list == list_) return;

@@ -1,6 +1,8 @@
 // Runs the QML view tests of Velmo.TaskWorkspace (Qt Quick Test) with the
 // bundled fonts registered, as start-up does.
 
+#include <QDir>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -17,7 +19,13 @@ class Setup : public QObject {
 
  public Q_SLOTS:
   void applicationAvailable() { registerAppFonts(); }
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Screenshots go to build/<tree>/screenshots, beside the kit's.
+    const QString screenshots = QStringLiteral(VELMO_SCREENSHOT_DIR);
+    QDir().mkpath(screenshots);
+    engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), screenshots);
+  }
 };
 
 }  // namespace velmo

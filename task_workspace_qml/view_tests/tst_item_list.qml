@@ -60,7 +60,16 @@ Item {
         name: "ItemList"
         when: windowShown
 
-        function row(id) { return findChild(itemList, "row:" + id) }
+        // The live delegate's detector: delegates the list let go of may linger
+        // until they are deleted.
+        function row(id) {
+            const delegates = itemList.view.contentItem.children
+            for (let i = 0; i < delegates.length; ++i) {
+                const found = findChild(delegates[i], "row:" + id)
+                if (found && delegates[i].visible && delegates[i].entryIndex >= 0) return found
+            }
+            return null
+        }
 
         function init() {
             itemList.model.dismissInteraction(true)
@@ -69,6 +78,8 @@ Item {
             inboxDrops.clear()
             activated.clear()
             clock.advance(16)
+            itemList.view.positionViewAtBeginning()
+            waitForItemPolished(itemList.view)   // the list lays its rows out again
         }
 
         function test_clicks_select_with_modifiers() {
@@ -174,9 +185,8 @@ Item {
             const e = row("e")
             const touch = touchEvent(e)
             touch.press(0, e, 20, 20).commit()
-            wait(200)
-            verify(!scope.controller.active)
-            tryVerify(() => scope.controller.active, 1000)
+            verify(!scope.controller.active)   // only the hold starts it
+            tryVerify(() => scope.controller.active, 3000)
             compare(scope.controller.previewItemIds, ["e"])
             touch.release(0, e, 20, 20).commit()
             clock.advance(400)

@@ -74,6 +74,9 @@ struct ItemListOwnedDrag {
 std::vector<ItemListEntry> buildItemListEntries(const std::vector<ItemSection>& sections, double sectionSpacing,
                                                 const ItemListOwnedDrag* drag);
 
+// Whether both sequences have the same keys in the same order.
+bool sameEntryKeys(const std::vector<ItemListEntry>& a, const std::vector<ItemListEntry>& b);
+
 // The smallest edits that turn one key sequence into another: removes
 // (from the back), then moves and inserts in the new order. Entries that
 // keep their relative order (the longest such run) never move.
