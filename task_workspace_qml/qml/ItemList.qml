@@ -168,6 +168,10 @@ FocusScope {
                     itemId: entry.kind === "row" ? entry.entryId : ""
                     width: parent.width
                     height: rowLoader.item && !entry.isPlaceholder ? rowLoader.height : 0
+                    Accessible.role: Accessible.ListItem
+                    Accessible.selected: entry.selected
+                    Accessible.focused: entry.cursor
+                    Accessible.onPressAction: listModel.accessibleTapRow(entry.entryId)
                     opacity: 1
                     Loader {
                         id: rowLoader

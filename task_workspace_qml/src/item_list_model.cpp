@@ -364,6 +364,7 @@ void ItemListModel::tapRow(const QString& itemId, int modifiers) {
 }
 void ItemListModel::secondaryTapRow(const QString& itemId) { state_->secondaryTapRow(itemId.toStdString()); }
 void ItemListModel::openRow(const QString& itemId) { state_->openRow(itemId.toStdString()); }
+void ItemListModel::accessibleTapRow(const QString& itemId) { state_->accessibleTapRow(itemId.toStdString()); }
 void ItemListModel::tapHeader(const QString& sectionId) { state_->tapHeader(sectionId.toStdString()); }
 void ItemListModel::tapEmptySpace() { state_->tapEmptySpace(); }
 void ItemListModel::tapOutside() { state_->tapOutside(); }

@@ -64,7 +64,8 @@ void EventLoopTimers::cancel(TimerId id) {
 PointerDragDetectorItem::PointerDragDetectorItem(QQuickItem* parent) : QQuickItem(parent) {
   setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
   setAcceptTouchEvents(true);
-  setCursor(QCursor(Qt::OpenHandCursor));
+  updateCursor();
+  connect(this, &PointerDragDetectorItem::targetChanged, this, &PointerDragDetectorItem::updateCursor);
   rebind();
 }
 
@@ -145,6 +146,10 @@ void PointerDragDetectorItem::rebind() {
   }
 }
 
+void PointerDragDetectorItem::updateCursor() {
+  setCursor(QCursor(dragAllowed_ ? Qt::OpenHandCursor : Qt::ArrowCursor));
+}
+
 void PointerDragDetectorItem::followController() {
   auto* controller = list_ ? list_->dragDropController() : nullptr;
   detector_->setController(controller ? &controller->core() : nullptr);
@@ -174,10 +179,12 @@ void PointerDragDetectorItem::notifyPhase() {
     // Rows and headers keep the pointer once a drag runs.
     setKeepMouseGrab(true);
     setKeepTouchGrab(true);
+    setCursor(QCursor(Qt::ClosedHandCursor));
   }
   if (lastPhase_ == PointerDragDetector::Phase::idle) {
     setKeepMouseGrab(false);
     setKeepTouchGrab(false);
+    updateCursor();
   }
   Q_EMIT phaseChanged();
 }

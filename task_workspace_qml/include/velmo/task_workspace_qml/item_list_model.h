@@ -97,6 +97,7 @@ class ItemListModel : public QAbstractListModel, private ItemListViewPort {
   Q_INVOKABLE void tapRow(const QString& itemId, int modifiers);
   Q_INVOKABLE void secondaryTapRow(const QString& itemId);
   Q_INVOKABLE void openRow(const QString& itemId);
+  Q_INVOKABLE void accessibleTapRow(const QString& itemId);
   Q_INVOKABLE void tapHeader(const QString& sectionId);
   Q_INVOKABLE void tapEmptySpace();
   Q_INVOKABLE void tapOutside();

@@ -72,6 +72,7 @@ class PointerDragDetectorItem : public QQuickItem {
 
  private Q_SLOTS:
   void followController();
+  void updateCursor();
 
  private:
   void rebind();
