@@ -3,6 +3,11 @@
 namespace velmo {
 
 ItemListLayout::ItemListLayout(std::vector<SectionRecord> sections) : sections_(std::move(sections)) {
+  std::size_t rows = 0;
+  for (const auto& section : sections_) rows += section.itemIds.size();
+  items_.reserve(rows);
+  itemIds_.reserve(rows);
+  stops_.reserve(rows + sections_.size());
   for (std::size_t s = 0; s < sections_.size(); ++s) {
     const auto& section = sections_[s];
     sectionIndex_.emplace(section.id, s);
@@ -12,9 +17,7 @@ ItemListLayout::ItemListLayout(std::vector<SectionRecord> sections) : sections_(
       stops_.push_back({section.id, true});
     }
     for (const auto& itemId : section.itemIds) {
-      itemIndex_.emplace(itemId, itemIds_.size());
-      sectionOfItem_.emplace(itemId, s);
-      rowStopIndex_.emplace(itemId, stops_.size());
+      items_.emplace(itemId, ItemSlot{itemIds_.size(), s, stops_.size()});
       itemIds_.push_back(itemId);
       stops_.push_back({itemId, false});
     }
@@ -31,9 +34,9 @@ ItemListLayout ItemListLayout::fromSections(const std::vector<ItemSection>& sect
 }
 
 std::optional<std::size_t> ItemListLayout::indexOfItem(const std::string& itemId) const {
-  auto it = itemIndex_.find(itemId);
-  if (it == itemIndex_.end()) return std::nullopt;
-  return it->second;
+  auto it = items_.find(itemId);
+  if (it == items_.end()) return std::nullopt;
+  return it->second.index;
 }
 
 std::optional<std::size_t> ItemListLayout::indexOfSection(const std::string& sectionId) const {
@@ -43,15 +46,18 @@ std::optional<std::size_t> ItemListLayout::indexOfSection(const std::string& sec
 }
 
 std::optional<std::string> ItemListLayout::sectionIdOf(const std::string& itemId) const {
-  auto it = sectionOfItem_.find(itemId);
-  if (it == sectionOfItem_.end()) return std::nullopt;
-  return sections_[it->second].id;
+  auto it = items_.find(itemId);
+  if (it == items_.end()) return std::nullopt;
+  return sections_[it->second.section].id;
 }
 
 int ItemListLayout::indexOfStop(const ItemListStop& stop) const {
-  const auto& index = stop.isSection ? sectionStopIndex_ : rowStopIndex_;
-  auto it = index.find(stop.id);
-  return it == index.end() ? -1 : static_cast<int>(it->second);
+  if (stop.isSection) {
+    auto it = sectionStopIndex_.find(stop.id);
+    return it == sectionStopIndex_.end() ? -1 : static_cast<int>(it->second);
+  }
+  auto it = items_.find(stop.id);
+  return it == items_.end() ? -1 : static_cast<int>(it->second.stop);
 }
 
 std::optional<std::string> ItemListLayout::nearestSurvivor(const std::string& itemId,
@@ -62,7 +68,7 @@ std::optional<std::string> ItemListLayout::nearestSurvivor(const std::string& it
   auto qualifies = [&](std::size_t i) {
     const auto& id = itemIds_[i];
     if (!survivors.contains(id)) return false;
-    return !withinSectionId || sections_[sectionOfItem_.at(id)].id == *withinSectionId;
+    return !withinSectionId || sections_[items_.at(id).section].id == *withinSectionId;
   };
   for (std::size_t i = *position + 1; i < itemIds_.size(); ++i) {
     if (qualifies(i)) return itemIds_[i];

@@ -111,12 +111,27 @@ void ItemListState::start() {
 }
 
 std::optional<int> ItemListState::entryIndexOf(const std::string& key) const {
-  auto it = entryIndex_.find(key);
-  if (it == entryIndex_.end()) return std::nullopt;
-  return it->second;
+  constexpr std::string_view row = "itemRow:";
+  constexpr std::string_view header = "sectionHeader:";
+  if (key.starts_with(row)) return rowEntryIndex(key.substr(row.size()));
+  if (key.starts_with(header)) return headerEntryIndex(key.substr(header.size()));
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].key() == key) return static_cast<int>(i);
+  }
+  return std::nullopt;
 }
 
-std::optional<int> ItemListState::rowEntryIndex(const std::string& itemId) const { return entryIndexOf("itemRow:" + itemId); }
+std::optional<int> ItemListState::rowEntryIndex(const std::string& itemId) const {
+  auto index = layout_->indexOfItem(itemId);
+  if (!index || *index >= rowEntries_.size()) return std::nullopt;
+  return rowEntries_[*index];
+}
+
+std::optional<int> ItemListState::headerEntryIndex(const std::string& sectionId) const {
+  auto index = layout_->indexOfSection(sectionId);
+  if (!index || *index >= headerEntries_.size()) return std::nullopt;
+  return headerEntries_[*index];
+}
 
 const ItemSection* ItemListState::findSection(const std::string& sectionId) const {
   auto index = layout_->indexOfSection(sectionId);
@@ -174,7 +189,7 @@ void ItemListState::selectSectionCursor(const std::string& sectionId, bool force
   });
   focusCursorRow(std::nullopt, false);
   if (reveal) {
-    if (auto index = entryIndexOf("sectionHeader:" + sectionId)) view_.revealEntry(*index, true);
+    if (auto index = headerEntryIndex(sectionId)) view_.revealEntry(*index, true);
   }
 }
 
@@ -259,7 +274,7 @@ bool ItemListState::resolvePendingRequest() {
       std::weak_ptr<bool> alive = alive_;
       view_.afterFrame([this, alive, id] {
         if (alive.expired() || selection_.cursorSectionId() != id) return;
-        if (auto index = entryIndexOf("sectionHeader:" + id)) view_.revealEntry(*index, true);
+        if (auto index = headerEntryIndex(id)) view_.revealEntry(*index, true);
       });
       resolved = true;
     }
@@ -315,7 +330,7 @@ void ItemListState::selectSection(const std::string& sectionId) {
 void ItemListState::scrollToSection(const std::string& sectionId) {
   const auto* section = findSection(sectionId);
   if (!section || !section->showsHeader) return;
-  if (auto index = entryIndexOf("sectionHeader:" + sectionId)) view_.scrollEntryToTop(*index);
+  if (auto index = headerEntryIndex(sectionId)) view_.scrollEntryToTop(*index);
 }
 
 void ItemListState::dismissInteraction(bool preserveKeyboardFocus) { clearFromOutside(preserveKeyboardFocus); }
@@ -529,11 +544,20 @@ void ItemListState::rebuildEntries() {
       if (entry.kind == ItemListEntryKind::itemRow) entry.animation = rowAnimation(entry.id);
     }
   }
-  // A hover change inside a section keeps every key: the index stays.
+  // A hover change inside a section keeps every key: the positions stay.
+  // Rows and headers come in the layout's order, so counting finds them.
   if (!sameEntryKeys(previous, entries_)) {
-    entryIndex_.clear();
-    entryIndex_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) entryIndex_.emplace(entries_[i].key(), static_cast<int>(i));
+    rowEntries_.assign(layout_->itemIds().size(), -1);
+    headerEntries_.assign(sections_->size(), -1);
+    std::size_t row = 0, header = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const auto kind = entries_[i].kind;
+      if (kind == ItemListEntryKind::itemRow && row < rowEntries_.size()) {
+        rowEntries_[row++] = static_cast<int>(i);
+      } else if (kind == ItemListEntryKind::sectionHeader && header < headerEntries_.size()) {
+        headerEntries_[header++] = static_cast<int>(i);
+      }
+    }
   }
   view_.entriesChanged();
 }
@@ -754,7 +778,7 @@ DragSession ItemListState::createSectionSession(const std::string& sectionId, Wo
                                                 WorkspacePoint) {
   tapHeader(sectionId);
   const auto* section = findSection(sectionId);
-  const auto headerIndex = entryIndexOf("sectionHeader:" + sectionId);
+  const auto headerIndex = headerEntryIndex(sectionId);
   const auto header = headerIndex ? view_.entryRect(*headerIndex) : std::nullopt;
   WorkspaceRect grab;
   if (header) {

@@ -235,7 +235,7 @@ void ItemListModel::entriesChanged() {
 }
 
 void ItemListModel::emitRowChanged(const std::string& itemId) {
-  if (auto position = state_->entryIndexOf("itemRow:" + itemId)) {
+  if (auto position = state_->rowEntryIndex(itemId)) {
     if (*position < static_cast<int>(shown_.size())) {
       const auto changed = index(*position);
       Q_EMIT dataChanged(changed, changed, {SelectedRole, CursorRole});
@@ -257,7 +257,7 @@ void ItemListModel::selectionChanged(const ItemListSelection& before, const Item
   }
   for (const auto& section : {before.cursorSectionId(), after.cursorSectionId()}) {
     if (!section || before.cursorSectionId() == after.cursorSectionId()) continue;
-    if (auto position = state_->entryIndexOf("sectionHeader:" + *section)) {
+    if (auto position = state_->headerEntryIndex(*section)) {
       if (*position < static_cast<int>(shown_.size())) Q_EMIT dataChanged(index(*position), index(*position));
     }
   }

@@ -47,7 +47,7 @@ class ItemListLayout {
   const std::vector<ItemListStop>& stops() const { return stops_; }
   const std::vector<SectionRecord>& sections() const { return sections_; }
 
-  bool containsItem(const std::string& itemId) const { return itemIndex_.contains(itemId); }
+  bool containsItem(const std::string& itemId) const { return items_.contains(itemId); }
   bool isSelectableSection(const std::string& sectionId) const { return selectableSectionIds_.contains(sectionId); }
   // Position of the row among all rows, or none.
   std::optional<std::size_t> indexOfItem(const std::string& itemId) const;
@@ -68,10 +68,14 @@ class ItemListLayout {
   std::vector<std::string> itemIds_;
   std::vector<ItemListStop> stops_;
   std::unordered_set<std::string> selectableSectionIds_;
-  std::unordered_map<std::string, std::size_t> itemIndex_;
+  // One lookup per row: its position, its section's and its stop's.
+  struct ItemSlot {
+    std::size_t index;
+    std::size_t section;
+    std::size_t stop;
+  };
+  std::unordered_map<std::string, ItemSlot> items_;
   std::unordered_map<std::string, std::size_t> sectionIndex_;
-  std::unordered_map<std::string, std::size_t> sectionOfItem_;
-  std::unordered_map<std::string, std::size_t> rowStopIndex_;
   std::unordered_map<std::string, std::size_t> sectionStopIndex_;
 };
 

@@ -114,7 +114,11 @@ class ItemListState final : public ItemListHandle {
   const std::vector<ItemSection>& sections() const { return *sections_; }
   const ItemListLayout& layout() const { return *layout_; }
   const std::vector<ItemListEntry>& entries() const { return entries_; }
+  // "itemRow:<id>" and "sectionHeader:<id>" are found through the layout;
+  // other keys by a search.
   std::optional<int> entryIndexOf(const std::string& key) const;
+  std::optional<int> rowEntryIndex(const std::string& itemId) const;
+  std::optional<int> headerEntryIndex(const std::string& sectionId) const;
   const ItemListSelection& currentSelection() const { return selection_; }
   const DragSessionOwner& dragOwner() const { return owner_; }
   bool ownsDrag() const;
@@ -168,7 +172,6 @@ class ItemListState final : public ItemListHandle {
   void clearFromOutside(bool keepFocus);
   void runIntent(const ItemListIntent& intent);
   bool intentEnabled(const ItemListIntent& intent) const;
-  std::optional<int> rowEntryIndex(const std::string& itemId) const;
 
   // Entries
   void rebuildEntries();
@@ -198,7 +201,9 @@ class ItemListState final : public ItemListHandle {
   Sections sections_;
   std::shared_ptr<const ItemListLayout> layout_;
   std::vector<ItemListEntry> entries_;
-  std::unordered_map<std::string, int> entryIndex_;
+  // Entry positions by the layout's row and section positions.
+  std::vector<int> rowEntries_;
+  std::vector<int> headerEntries_;
   std::unordered_set<std::string> entering_;
   std::unordered_set<std::string> exiting_;
   std::unordered_set<std::string> completedEntries_;
