@@ -29,6 +29,7 @@
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
 
 namespace velmo {
 namespace {
