@@ -37,16 +37,6 @@ class AuthServiceTest : public testing::LocalBackendTest {
     return answer.substr(0, answer.find("\r\n"));
   }
 
-  // Signs up with the address and confirms it with the mailed code.
-  json confirmedAccount(const std::string& email, const std::string& password = "correct horse") {
-    const auto signUp = send("POST", "/auth/v1/signup", json{{"email", email}, {"password", password}});
-    EXPECT_EQ(signUp.status, 200) << signUp.text;
-    EXPECT_FALSE(signUp.body.contains("access_token")) << "no session before the address is confirmed";
-    const auto verified =
-        send("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", mailedCode()}});
-    EXPECT_EQ(verified.status, 200) << verified.text;
-    return verified.body;
-  }
   int status(const std::string& method, const std::string& path, const json& body,
              const std::optional<std::string>& bearer = std::nullopt) {
     return send(method, path, body, bearer).status;

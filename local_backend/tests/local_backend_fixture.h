@@ -35,8 +35,9 @@ class LocalBackendTest : public ::testing::Test {
   std::vector<std::string> logLines;
   std::unique_ptr<LocalBackend> service = start();
 
-  std::unique_ptr<LocalBackend> start() {
+  std::unique_ptr<LocalBackend> start(int port = 0) {
     LocalBackendOptions options;
+    options.port = port;
     options.dataDirectory = folder.path() / "data";
     options.clock = [this] {
       return std::chrono::time_point_cast<Instant::duration>(std::chrono::system_clock::now()) +
@@ -49,10 +50,13 @@ class LocalBackendTest : public ::testing::Test {
     options.keepAliveInterval = std::chrono::milliseconds(200);
     return std::make_unique<LocalBackend>(std::move(options));
   }
+  // Stopped and started again on the same port and folder.
   void restart() {
+    const int port = service->port();
     service.reset();
-    service = start();
+    service = start(port);
   }
+  void stop() { service->stop(); }
 
   httplib::Client client() const {
     httplib::Client client("127.0.0.1", service->port());
@@ -106,6 +110,17 @@ class LocalBackendTest : public ::testing::Test {
     return std::regex_search(mail, match, std::regex(pattern)) ? match[1].str() : "";
   }
   std::string mailedCode() { return mailed("Your code: ([0-9]{6})"); }
+
+  // An account with the address, confirmed with the mailed code.
+  json confirmedAccount(const std::string& email, const std::string& password = "correct horse") {
+    const auto signUp = send("POST", "/auth/v1/signup", json{{"email", email}, {"password", password}});
+    EXPECT_EQ(signUp.status, 200) << signUp.text;
+    EXPECT_FALSE(signUp.body.contains("access_token")) << "no session before the address is confirmed";
+    const auto verified =
+        send("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", mailedCode()}});
+    EXPECT_EQ(verified.status, 200) << verified.text;
+    return verified.body;
+  }
 
   std::string log() {
     std::lock_guard lock(logMutex);
