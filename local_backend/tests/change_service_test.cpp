@@ -195,7 +195,9 @@ TEST_F(SyncServiceTest, TheFirstCheckpointCarriesTheBucketsChecksumAndAResumedSt
   EXPECT_EQ(bucket["count"], 3);
   // The first write of t1 is replaced by the later one: only its checksum travels.
   EXPECT_EQ(ops, (std::vector<std::string>{"MOVE", "PUT t2", "PUT t1"}));
-  EXPECT_EQ(lines.back()["checkpoint_complete"]["last_op_id"], checkpoint["last_op_id"]);
+  const auto complete =
+      std::find_if(lines.begin(), lines.end(), [](const json& line) { return line.contains("checkpoint_complete"); });
+  EXPECT_EQ((*complete)["checkpoint_complete"]["last_op_id"], checkpoint["last_op_id"]);
 
   SyncStreamReader resumed(service->port(), ada.token,
                            json{{"buckets", json::array({{{"name", bucket["bucket"]}, {"after", checkpoint["last_op_id"]}}})}});

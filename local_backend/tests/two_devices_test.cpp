@@ -44,7 +44,7 @@ struct Device {
         store, SyncConnection{std::make_shared<SyncSessionSourceAdapter>(backend->session()), service.url(),
                               std::make_shared<ClientChangeTransportAdapter>(backend->changeUpload()), reporter});
   }
-  ~Device() {
+  void disconnect() {
     bool stopped = false;
     engine->exclusive([](SyncEngineTurn& turn, auto done) { turn.disconnect(done); }, [&](auto) { stopped = true; });
     loop.runUntil([&] { return stopped; });
@@ -100,7 +100,20 @@ class TwoDevicesTest : public testing::LocalBackendTest {
     return true;
   }
 
+  // Every device is disconnected, and what their work posted has run, before
+  // any is destroyed: the upload pipeline's posted work outlives no device.
+  void TearDown() override {
+    for (auto& device : devices) device->disconnect();
+    loop.runUntil([] { return false; }, std::chrono::seconds(1));
+    devices.clear();
+  }
+  Device& device(const std::string& file) {
+    devices.push_back(std::make_unique<Device>(loop, *service, folder.path() / file));
+    return *devices.back();
+  }
+
   testing::WorkLoop loop;
+  std::vector<std::unique_ptr<Device>> devices;
 };
 
 TEST_F(TwoDevicesTest, ATaskMadeOnOneDeviceReachesTheOtherAndEditsAndDeletionsConverge) {
