@@ -117,8 +117,8 @@ class TwoDevicesTest : public testing::LocalBackendTest {
 };
 
 TEST_F(TwoDevicesTest, ATaskMadeOnOneDeviceReachesTheOtherAndEditsAndDeletionsConverge) {
-  Device a(loop, *service, folder.path() / "a.db");
-  Device b(loop, *service, folder.path() / "b.db");
+  Device& a = device("a.db");
+  Device& b = device("b.db");
   const std::string ada = a.signIn("ada@example.com");
   ASSERT_EQ(b.signIn("ada@example.com"), ada);
 
@@ -135,7 +135,7 @@ TEST_F(TwoDevicesTest, ATaskMadeOnOneDeviceReachesTheOtherAndEditsAndDeletionsCo
   EXPECT_TRUE(a.reporter->reports().empty());
 
   // The second user's device sees none of the first user's rows, and its own arrive.
-  Device c(loop, *service, folder.path() / "c.db");
+  Device& c = device("c.db");
   const std::string bob = c.signIn("bob@example.com");
   c.insertTask(bob, "b1", "Bob's");
   ASSERT_TRUE(until([&] { return c.store->isConnected() && c.db->select("SELECT 1 FROM ps_crud").empty(); }));
@@ -146,8 +146,8 @@ TEST_F(TwoDevicesTest, ATaskMadeOnOneDeviceReachesTheOtherAndEditsAndDeletionsCo
 }
 
 TEST_F(TwoDevicesTest, WritesMadeWhileTheServiceIsStoppedUploadAfterItRestarts) {
-  Device a(loop, *service, folder.path() / "a.db");
-  Device b(loop, *service, folder.path() / "b.db");
+  Device& a = device("a.db");
+  Device& b = device("b.db");
   const std::string ada = a.signIn("ada@example.com");
   b.signIn("ada@example.com");
   a.insertTask(ada, "t1", "Before");
