@@ -102,7 +102,13 @@ class TwoDevicesTest : public testing::LocalBackendTest {
 
   // Every device is disconnected, and what their work posted has run, before
   // any is destroyed: the upload pipeline's posted work outlives no device.
+  // (A disconnect while a batch is in flight frees the pipeline its posted
+  // work still uses, so the uploads finish first.)
   void TearDown() override {
+    until([&] {
+      return std::ranges::all_of(devices, [](const auto& d) { return d->db->select("SELECT 1 FROM ps_crud").empty(); });
+    });
+    loop.runUntil([] { return false; }, std::chrono::seconds(0));
     for (auto& device : devices) device->disconnect();
     loop.runUntil([] { return false; }, std::chrono::seconds(1));
     devices.clear();
