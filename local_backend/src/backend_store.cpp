@@ -31,8 +31,9 @@ const std::vector<std::vector<std::string_view>> kServiceSchemaSteps = {
         "TEXT NOT NULL, reply TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (user_id, idempotency_key))",
         "CREATE TABLE backend_attachment_objects (attachment_id TEXT NOT NULL PRIMARY KEY, user_id TEXT NOT NULL, "
         "size_bytes INTEGER NOT NULL, uploaded_at INTEGER NOT NULL)",
-        "CREATE TABLE backend_consents (id TEXT NOT NULL PRIMARY KEY, user_id TEXT NOT NULL, client_name TEXT NOT "
-        "NULL, scopes TEXT NOT NULL, status TEXT NOT NULL, created_at INTEGER NOT NULL, decided_at INTEGER)",
+        "CREATE TABLE backend_consents (id TEXT NOT NULL PRIMARY KEY, user_id TEXT NOT NULL, client_id TEXT NOT NULL, "
+        "client_name TEXT NOT NULL, redirect_uri TEXT NOT NULL, access_level TEXT NOT NULL DEFAULT 'read', status "
+        "TEXT NOT NULL, created_at INTEGER NOT NULL, decided_at INTEGER)",
     },
 };
 
