@@ -21,6 +21,11 @@ class SyncStreamReader {
     thread_ = std::thread([this, port, token, body = std::move(body)] {
       httplib::Client client("127.0.0.1", port);
       client.set_read_timeout(std::chrono::seconds(30));
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        client_ = &client;
+      }
       httplib::Request request;
       request.method = "POST";
       request.path = "/sync/stream";
@@ -40,15 +45,18 @@ class SyncStreamReader {
       httplib::Error error = httplib::Error::Success;
       client.send(request, response, error);
       std::lock_guard lock(mutex_);
+      client_ = nullptr;
       status_ = response.status;
       ended_ = true;
       changed_.notify_all();
     });
   }
+  // Closes the connection at once, not at the next line.
   ~SyncStreamReader() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      if (client_) client_->stop();
     }
     thread_.join();
   }
@@ -85,6 +93,7 @@ class SyncStreamReader {
   std::string pending_;
   std::vector<nlohmann::json> lines_;
   bool stopping_ = false;
+  httplib::Client* client_ = nullptr;  // while the request runs
   bool ended_ = false;
   int status_ = 0;
   std::thread thread_;
