@@ -557,11 +557,7 @@ bool hasPublishableKey(const ServiceContext& context, const httplib::Request& re
 }
 
 void addAuthRoutes(httplib::Server& server, ServiceContext& context) {
-  const auto route = [&context](auto handler) {
-    return guarded(context, [&context, handler](const httplib::Request& request, httplib::Response& response) {
-      handler(context, request, response);
-    });
-  };
+  const auto route = [&context](ServiceRoute handler) { return guarded(context, handler); };
   server.Post("/auth/v1/signup", route(signUp));
   server.Post("/auth/v1/token", route(token));
   server.Post("/auth/v1/verify", route(verifyPost));

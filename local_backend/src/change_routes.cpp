@@ -72,13 +72,8 @@ void storageUsage(ServiceContext& context, const httplib::Request& request, http
 }  // namespace
 
 void addChangeRoutes(httplib::Server& server, ServiceContext& context) {
-  server.Post("/rest/v1/rpc/apply_client_changes", guarded(context, [&context](const auto& request, auto& response) {
-                applyClientChanges(context, request, response);
-              }));
-  server.Post("/rest/v1/rpc/get_task_attachment_storage_usage",
-              guarded(context, [&context](const auto& request, auto& response) {
-                storageUsage(context, request, response);
-              }));
+  server.Post("/rest/v1/rpc/apply_client_changes", guarded(context, applyClientChanges));
+  server.Post("/rest/v1/rpc/get_task_attachment_storage_usage", guarded(context, storageUsage));
 }
 
 }  // namespace velmo::local_backend

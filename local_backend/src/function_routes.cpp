@@ -221,11 +221,7 @@ void connectedApps(ServiceContext& context, const httplib::Request& request, htt
 }  // namespace
 
 void addFunctionRoutes(httplib::Server& server, ServiceContext& context) {
-  const auto route = [&context](auto handler) {
-    return guarded(context, [&context, handler](const httplib::Request& request, httplib::Response& response) {
-      handler(context, request, response);
-    });
-  };
+  const auto route = [&context](ServiceRoute handler) { return guarded(context, handler); };
   server.Post("/functions/v1/attachment-transfers", route(attachmentTransfers));
   server.Post("/functions/v1/account-deletion", route(deleteAccount));
   server.Get("/functions/v1/mcp/consent", route(readConsent));

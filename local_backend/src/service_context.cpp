@@ -51,4 +51,10 @@ httplib::Server::Handler guarded(ServiceContext& context,
   };
 }
 
+httplib::Server::Handler guarded(ServiceContext& context, ServiceRoute route) {
+  return guarded(context, [&context, route](const httplib::Request& request, httplib::Response& response) {
+    route(context, request, response);
+  });
+}
+
 }  // namespace velmo::local_backend

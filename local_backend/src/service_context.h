@@ -63,4 +63,8 @@ std::optional<std::string> authorizationToken(const httplib::Request& request, s
 httplib::Server::Handler guarded(ServiceContext& context,
                                  std::function<void(const httplib::Request&, httplib::Response&)> route);
 
+// A route of the service: the guarded handler given the context.
+using ServiceRoute = void (*)(ServiceContext&, const httplib::Request&, httplib::Response&);
+httplib::Server::Handler guarded(ServiceContext& context, ServiceRoute route);
+
 }  // namespace velmo::local_backend

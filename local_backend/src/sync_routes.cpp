@@ -215,12 +215,8 @@ void writeCheckpoint(ServiceContext& context, const httplib::Request& request, h
 std::string userBucketName(const std::string& userId) { return "user_rows[\"" + userId + "\"]"; }
 
 void addSyncRoutes(httplib::Server& server, ServiceContext& context) {
-  server.Post("/sync/stream", guarded(context, [&context](const auto& request, auto& response) {
-                stream(context, request, response);
-              }));
-  server.Get("/write-checkpoint2.json", guarded(context, [&context](const auto& request, auto& response) {
-               writeCheckpoint(context, request, response);
-             }));
+  server.Post("/sync/stream", guarded(context, stream));
+  server.Get("/write-checkpoint2.json", guarded(context, writeCheckpoint));
 }
 
 }  // namespace velmo::local_backend
