@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: run test sanitize bench setup configure build
+.PHONY: run test sanitize bench setup configure build backend
 
 setup:
 	@scripts/setup
@@ -22,8 +22,19 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The local backend service the debug build talks to (see
+# apps/client/core/CMakeLists.txt, VELMO_LOCAL_BACKEND_PORT).
+BACKEND_PORT ?= 54321
+
+# Starts the local backend in the background unless something already answers
+# on its port, runs the app, and stops the service it started when the app exits.
 run: build
-	@$(BUILD_DIR)/apps/client/host/velmo $(ARGS)
+	@scripts/run-with-backend $(BUILD_DIR) $(BACKEND_PORT) $(ARGS)
+
+# The local backend in the foreground (Control+C stops it).
+backend: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmo-local-backend
+	@$(BUILD_DIR)/local_backend/velmo-local-backend --port $(BACKEND_PORT) $(ARGS)
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

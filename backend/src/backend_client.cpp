@@ -48,8 +48,8 @@ HttpHeaders BackendClient::defaultHeaders(const std::string& token) const {
 }
 
 void BackendClient::rpc(const std::string& schema, const std::string& name, const nlohmann::ordered_json& arguments,
-                        Callback<Outcome<json>> done) {
-  withAccessToken([self = shared_from_this(), schema, name, body = arguments.dump(),
+                        HttpHeaders extraHeaders, Callback<Outcome<json>> done) {
+  withAccessToken([self = shared_from_this(), schema, name, body = arguments.dump(), extraHeaders = std::move(extraHeaders),
                    done = std::move(done)](std::string token) mutable {
     HttpRequest request;
     request.method = "POST";
@@ -59,6 +59,7 @@ void BackendClient::rpc(const std::string& schema, const std::string& name, cons
     request.headers.emplace_back("Content-Type", "application/json");
     request.headers.emplace_back("Content-Profile", schema);
     request.headers.emplace_back("Accept-Profile", schema);
+    request.headers.insert(request.headers.end(), extraHeaders.begin(), extraHeaders.end());
     request.body = std::move(body);
     self->http_->send(std::move(request), [done = std::move(done)](Outcome<HttpResponse> reply) {
       if (!reply) return done(std::unexpected(reply.error()));

@@ -34,7 +34,12 @@ class BackendClient : public std::enable_shared_from_this<BackendClient> {
   // for an error answer, HttpClientError when there was no answer and
   // FormatError for an unreadable reply.
   void rpc(const std::string& schema, const std::string& name, const nlohmann::ordered_json& arguments,
-           Callback<Outcome<nlohmann::json>> done);
+           Callback<Outcome<nlohmann::json>> done) {
+    rpc(schema, name, arguments, {}, std::move(done));
+  }
+  // The same with headers of the caller's added to the request.
+  void rpc(const std::string& schema, const std::string& name, const nlohmann::ordered_json& arguments,
+           HttpHeaders extraHeaders, Callback<Outcome<nlohmann::json>> done);
 
   // The function's reply: parsed JSON, a text, or null. Fails with
   // FunctionError (any failure to get a 2xx answer) and FormatError.

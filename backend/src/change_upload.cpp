@@ -170,12 +170,14 @@ SupabaseBackendChangeUpload::SupabaseBackendChangeUpload(std::shared_ptr<Backend
                                                          std::shared_ptr<ErrorReportSink> reporter)
     : client_(std::move(client)), reporter_(std::move(reporter)) {}
 
-void SupabaseBackendChangeUpload::apply(std::vector<BackendChangeUploadEntry> entries,
+void SupabaseBackendChangeUpload::apply(std::vector<BackendChangeUploadEntry> entries, std::string idempotencyKey,
                                         Callback<ChangeUploadResult> done) {
   nlohmann::ordered_json changes = nlohmann::ordered_json::array();
   for (const auto& entry : entries) changes.push_back(entry.toJson());
   const nlohmann::ordered_json arguments = {{"changes", std::move(changes)}};
-  client_->rpc("api", "apply_client_changes", arguments,
+  HttpHeaders headers;
+  if (!idempotencyKey.empty()) headers.emplace_back("Idempotency-Key", std::move(idempotencyKey));
+  client_->rpc("api", "apply_client_changes", arguments, std::move(headers),
                [reporter = reporter_, entries = std::move(entries), done = std::move(done)](Outcome<json> reply) {
                  ChangeUploadResult result =
                      reply ? refusedPositions(*reply, entries.size())

@@ -95,8 +95,8 @@ class ChangeUploadWireTest : public BackendTest {
       {Op::del, "tags", "g1", json::object()},
   };
 
-  ChangeUploadResult apply() {
-    return await<ChangeUploadResult>([&](auto done) { backend->changeUpload().apply(batch, done); });
+  ChangeUploadResult apply(const std::string& key = "") {
+    return await<ChangeUploadResult>([&](auto done) { backend->changeUpload().apply(batch, key, done); });
   }
 };
 
@@ -104,7 +104,7 @@ TEST_F(ChangeUploadWireTest, SendsTheBatchWithTheSessionTokenToTheApiSchema) {
   start();
   signInAs(userJson("user-1"));
   server.reply("POST", path, 200, json{{"applied", true}, {"rejected", json::array({{{"index", 1}}})}});
-  const auto result = apply();
+  const auto result = apply("client-1:7:42");
   ASSERT_TRUE(result);
   EXPECT_EQ(*result, std::vector<int>{1});
   const auto sent = server.requestsTo(path).at(0);
@@ -112,6 +112,7 @@ TEST_F(ChangeUploadWireTest, SendsTheBatchWithTheSessionTokenToTheApiSchema) {
             R"({"changes":[{"op":"PUT","table":"tasks","id":"t1","data":{"title":"Private title"}},)"
             R"({"op":"DELETE","table":"tags","id":"g1"}]})");
   EXPECT_EQ(sent.header("Content-Profile"), "api");
+  EXPECT_EQ(sent.header("Idempotency-Key"), "client-1:7:42");
   EXPECT_EQ(sent.header("apikey"), "publishable-key");
   EXPECT_EQ(sent.header("Authorization"), "Bearer " + fakeJwt("user-1", kNowSeconds + 3600));
   EXPECT_TRUE(reporter->reports().empty());
@@ -173,7 +174,7 @@ TEST_F(ChangeUploadWireTest, ASlowOrUnreachableBackendIsOffline) {
   auto built = loop.await<Outcome<std::shared_ptr<Backend>>>(
       [&](auto done) { initializeBackend(deadOptions, {deadUrl, "k", ""}, done); });
   ASSERT_TRUE(built && *built);
-  const auto result = await<ChangeUploadResult>([&](auto done) { (**built)->changeUpload().apply(batch, done); });
+  const auto result = await<ChangeUploadResult>([&](auto done) { (**built)->changeUpload().apply(batch, "", done); });
   EXPECT_EQ(result.error().reason(), Reason::offline);
 }
 

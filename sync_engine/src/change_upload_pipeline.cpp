@@ -55,12 +55,13 @@ ClientChangeFailure toClientChangeFailure(const BackendChangeUploadFailure& fail
   return ClientChangeFailure::transient(Client::unknown, failure.cause());
 }
 
-void ClientChangeTransportAdapter::apply(std::vector<ClientChange> changes,
+void ClientChangeTransportAdapter::apply(std::vector<ClientChange> changes, std::string idempotencyKey,
                                          Callback<Outcome<std::vector<ClientChange>>> done) {
   std::vector<BackendChangeUploadEntry> entries;
   entries.reserve(changes.size());
   for (const auto& change : changes) entries.push_back(entryOf(change));
-  upload_.apply(std::move(entries), [changes = std::move(changes), done = std::move(done)](ChangeUploadResult result) {
+  upload_.apply(std::move(entries), std::move(idempotencyKey),
+                [changes = std::move(changes), done = std::move(done)](ChangeUploadResult result) {
     if (!result) {
       done(std::unexpected(std::make_exception_ptr(toClientChangeFailure(result.error()))));
       return;
@@ -101,7 +102,8 @@ void ChangeUploadPipeline::uploadNext(Callback<Outcome<bool>> done) {
 
 void ChangeUploadPipeline::send(ClientChangeTransaction transaction, Callback<Outcome<bool>> done) {
   auto changes = transaction.changes;
-  transport_->apply(std::move(changes), [this, transaction = std::move(transaction),
+  auto key = transaction.idempotencyKey;
+  transport_->apply(std::move(changes), std::move(key), [this, transaction = std::move(transaction),
                                          done = std::move(done)](Outcome<std::vector<ClientChange>> result) mutable {
     if (result) {
       finish(transaction, !result->empty(), std::move(done));

@@ -16,7 +16,7 @@ WITH RECURSIVE entries AS (
     INNER JOIN entries ON entries.id + 1 = ps_crud.id
   WHERE entries.tx_id = ps_crud.tx_id
 )
-SELECT id, data FROM entries ORDER BY id)";
+SELECT id, data, tx_id, powersync_client_id() AS client_id FROM entries ORDER BY id)";
 
 // The replication client's "no write checkpoint pending" value.
 constexpr std::string_view kNoCheckpointRequest = "9223372036854775807";
@@ -43,6 +43,10 @@ std::optional<ClientChangeTransaction> PowerSyncClientChangeSource::nextTransact
   for (const auto& row : database_.select(kNextTransaction)) {
     transaction.changes.push_back(changeOf(row.text("data")));
     transaction.lastEntryId = row[0].integer().value_or(0);
+    if (transaction.idempotencyKey.empty()) {
+      transaction.idempotencyKey = row.text("client_id") + ":" + std::to_string(row.optionalInteger("tx_id").value_or(0)) +
+                                   ":" + std::to_string(transaction.lastEntryId);
+    }
   }
   if (transaction.changes.empty()) return std::nullopt;
   return transaction;

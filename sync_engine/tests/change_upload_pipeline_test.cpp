@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 
 #include "synced_test_database.h"
 #include "velmo/backend/error_reporter.h"
@@ -19,14 +20,17 @@ Instant fixedInstant() { return Instant{std::chrono::sys_days{std::chrono::year{
 // backend failure. Keeps what it was sent.
 class ScriptedChangeUpload final : public BackendChangeUpload {
  public:
-  void apply(std::vector<BackendChangeUploadEntry> entries, Callback<ChangeUploadResult> done) override {
+  void apply(std::vector<BackendChangeUploadEntry> entries, std::string idempotencyKey,
+             Callback<ChangeUploadResult> done) override {
     batches.push_back(std::move(entries));
+    keys.push_back(std::move(idempotencyKey));
     ChangeUploadResult reply = std::move(replies.front());
     replies.pop_front();
     done(std::move(reply));
   }
   std::deque<ChangeUploadResult> replies;
   std::vector<std::vector<BackendChangeUploadEntry>> batches;
+  std::vector<std::string> keys;
 };
 
 class ChangeUploadPipelineTest : public ::testing::Test {
@@ -147,6 +151,9 @@ TEST_F(ChangeUploadPipelineTest, TransientFailuresKeepTheBatchAndReportOncePerRu
   }
   EXPECT_EQ(published, std::vector<UploadOutcome>(4, UploadOutcome::transientFailure));
   EXPECT_FALSE(refusedChange.value());
+  // Every attempt names the same transaction, so a backend applies it once.
+  ASSERT_FALSE(upload.keys[0].empty());
+  EXPECT_EQ(std::set(upload.keys.begin(), upload.keys.end()).size(), 1u);
   // The network failures are expected and never reported; the first server one is.
   ASSERT_EQ(reporter->reports().size(), 1u);
   EXPECT_EQ(reporter->reports()[0].reason, "Uploading changes");
@@ -158,6 +165,7 @@ TEST_F(ChangeUploadPipelineTest, TransientFailuresKeepTheBatchAndReportOncePerRu
   fail(Reason::server);
   ASSERT_FALSE(uploadNext());
   EXPECT_EQ(reporter->reports().size(), 2u);
+  EXPECT_NE(upload.keys.back(), upload.keys.front()) << "another transaction, another key";
 }
 
 TEST_F(ChangeUploadPipelineTest, AnAuthenticationFailureRefreshesTheSessionAndStillFails) {

@@ -33,7 +33,9 @@ TEST(BuildConfig, ReleaseFallsBackWhenThePackageInformationFails) {
   EXPECT_EQ(errorReportingReleaseName(fallback), "velmo@unknown");
   EXPECT_EQ(readAppRelease().version, "0.1.0");
   const auto target = backendTargetForBuild();
-  EXPECT_TRUE(target.backendUrl.starts_with("https://"));
+  // https, or the local backend service on this machine (the debug build's target).
+  EXPECT_TRUE(target.backendUrl.starts_with("https://") || target.backendUrl.starts_with("http://127.0.0.1:"))
+      << target.backendUrl;
   EXPECT_EQ(target.publishableKey.size(), std::string("sb_publishable_").size() + 31);
 }
 

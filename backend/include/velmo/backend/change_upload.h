@@ -62,14 +62,18 @@ class BackendChangeUpload {
  public:
   virtual ~BackendChangeUpload() = default;
   // One call of `apply_client_changes`; `done` runs on the application thread.
-  virtual void apply(std::vector<BackendChangeUploadEntry> entries, Callback<ChangeUploadResult> done) = 0;
+  // The key names the batch the same way on every attempt (empty: none), so
+  // that a backend applies a batch sent again after a lost reply only once.
+  virtual void apply(std::vector<BackendChangeUploadEntry> entries, std::string idempotencyKey,
+                     Callback<ChangeUploadResult> done) = 0;
 };
 
 // The batch procedure of the hosted backend, in the schema "api".
 class SupabaseBackendChangeUpload final : public BackendChangeUpload {
  public:
   SupabaseBackendChangeUpload(std::shared_ptr<BackendClient> client, std::shared_ptr<ErrorReportSink> reporter);
-  void apply(std::vector<BackendChangeUploadEntry> entries, Callback<ChangeUploadResult> done) override;
+  void apply(std::vector<BackendChangeUploadEntry> entries, std::string idempotencyKey,
+             Callback<ChangeUploadResult> done) override;
 
  private:
   std::shared_ptr<BackendClient> client_;

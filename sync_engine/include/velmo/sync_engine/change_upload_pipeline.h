@@ -53,8 +53,9 @@ class ClientChangeTransport {
  public:
   virtual ~ClientChangeTransport() = default;
   // `done` runs on the application thread; a failure is a ClientChangeFailure
-  // or, for anything else, the error itself.
-  virtual void apply(std::vector<ClientChange> changes, Callback<Outcome<std::vector<ClientChange>>> done) = 0;
+  // or, for anything else, the error itself. The key is the transaction's own.
+  virtual void apply(std::vector<ClientChange> changes, std::string idempotencyKey,
+                     Callback<Outcome<std::vector<ClientChange>>> done) = 0;
 };
 
 // The backend's change upload as the transport.
@@ -62,7 +63,8 @@ class ClientChangeTransportAdapter final : public ClientChangeTransport {
  public:
   // The upload must outlive the adapter (the backend facade lives for the run).
   explicit ClientChangeTransportAdapter(BackendChangeUpload& upload) : upload_(upload) {}
-  void apply(std::vector<ClientChange> changes, Callback<Outcome<std::vector<ClientChange>>> done) override;
+  void apply(std::vector<ClientChange> changes, std::string idempotencyKey,
+             Callback<Outcome<std::vector<ClientChange>>> done) override;
 
  private:
   BackendChangeUpload& upload_;

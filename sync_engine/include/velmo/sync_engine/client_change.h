@@ -30,6 +30,9 @@ struct ClientChange {
 struct ClientChangeTransaction {
   std::vector<ClientChange> changes;
   std::int64_t lastEntryId = 0;  // the queue position completing removes up to
+  // Names the transaction to the backend, the same on every attempt: this
+  // database's client id, the transaction's id and its first queue position.
+  std::string idempotencyKey;
   bool operator==(const ClientChangeTransaction&) const = default;
 };
 
