@@ -196,7 +196,9 @@ void AuthClient::initialize(Callback<Outcome<void>> done) {
   options_.sessionStorage->accessToken(
       [self = shared_from_this(), announce = std::move(announce)](std::optional<std::string> text) {
         if (text) {
-          const json stored = parseBoundedJson(*text).value_or(json());
+          // The stored session holds a user that was read at the reply's
+          // limit, possibly as a whole reply: one level deeper here.
+          const json stored = parseBoundedJson(*text, {.maxDepth = JsonLimits{}.maxDepth + 1}).value_or(json());
           self->session_ = parseAuthSession(stored, self->serverNow());
           // An unreadable stored session is dropped rather than kept forever.
           if (!self->session_) self->options_.sessionStorage->removePersistedSession();

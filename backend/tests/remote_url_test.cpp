@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "velmo/backend/backend_auth.h"
 #include "velmo/backend/backend_target.h"
 
 namespace velmo {
@@ -38,6 +39,14 @@ TEST(RemoteUrlTest, OnlyHttpsOrLoopbackHttpOfALocalBackendIsAllowed) {
   for (const auto& test : cases) {
     EXPECT_EQ(isAllowedRemoteUrl(test.url, true), test.allowedForLocalBackend) << test.url;
     EXPECT_EQ(isAllowedRemoteUrl(test.url, false), test.allowedForHostedBackend) << test.url;
+  }
+}
+
+// Refused before anything is started: no desktop handler sees these.
+TEST(RemoteUrlTest, TheDesktopOpenerRefusesAnythingButAWebAddress) {
+  const UrlOpener open = desktopUrlOpener();
+  for (const char* url : {"file:///etc/passwd", "smb://share.example/x", "http://accounts.example/o", "--help"}) {
+    EXPECT_FALSE(open(url)) << url;
   }
 }
 
