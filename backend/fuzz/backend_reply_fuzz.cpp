@@ -1,7 +1,9 @@
 // Reads any bytes the way the backend adapters read what a server sends: as
-// an auth reply (session or user), as a stored session, as a token's claims,
-// as an address to open and as a text to scrub. Nothing may crash, and a
-// session that was read must be stored and read back unchanged.
+// an auth reply (session or user), as a stored session, as the replies of the
+// transfer, storage, change upload and connector endpoints, as a token's
+// claims, as an address to open and as a text to scrub. Nothing may crash, a
+// reader may only fail with its own documented failure, and a session that
+// was read must be stored and read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +11,10 @@
 
 #include "auth_client.h"
 #include "crypto.h"
+#include "velmo/backend/ai_connectors.h"
+#include "velmo/backend/attachment_transfers.h"
 #include "velmo/backend/backend_target.h"
+#include "velmo/backend/change_upload.h"
 #include "velmo/backend/error_reporter.h"
 #include "velmo/base/bounded_json.h"
 #include "velmo/base/errors.h"
@@ -36,6 +41,23 @@ void readSession(const nlohmann::json& reply) {
           again->user.raw == session->user.raw);
 }
 
+// Any other exception escapes and ends the run as a finding.
+template <class Failure, class Read>
+void tolerate(Read read) {
+  try {
+    read();
+  } catch (const Failure&) {
+  }
+}
+
+void readEndpointReplies(const nlohmann::json& reply) {
+  tolerate<BackendAttachmentTransferFailure>([&] { (void)taskAttachmentTicketFromResponse(reply, true); });
+  tolerate<FormatError>([&] { (void)storageUsageFromResponse(reply); });
+  (void)refusedPositions(reply, 3);
+  tolerate<BackendMcpConsentFailure>([&] { (void)consentRequestFromResponse("request-1", reply); });
+  tolerate<BackendConnectedAppsFailure>([&] { (void)connectedAppsFromResponse(reply); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto reply = parseBoundedJson(text)) {
     readSession(*reply);
     (void)parseAuthUser(*reply);
+    readEndpointReplies(*reply);
     if (reply->is_object()) {
       for (const auto& [key, member] : reply->items()) (void)boundedInteger(member, 0, 253'402'300'799);
     }
