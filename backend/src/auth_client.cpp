@@ -292,7 +292,10 @@ std::optional<AuthSession> AuthClient::sessionFrom(const json& reply) {
   // A token is issued just before its reply: its "iat" tells the server's time
   // when the reply carried no date.
   if (const auto token = textMember(reply, "access_token"); token && !lastReplyDated_) noteIssuedAt(*token);
-  return parseAuthSession(reply, serverNow());
+  auto session = parseAuthSession(reply, serverNow());
+  expiryUnreadable_ = session && !session->expiresAt && reply.is_object() &&
+                      (reply.contains("expires_at") || reply.contains("expires_in"));
+  return session;
 }
 
 void AuthClient::noteIssuedAt(const std::string& accessToken) {
@@ -309,7 +312,13 @@ void AuthClient::noteIssuedAt(const std::string& accessToken) {
 
 void AuthClient::scheduleRefresh() {
   if (refreshTimer_ != 0) options_.scheduler->cancel(std::exchange(refreshTimer_, 0));
-  if (!options_.autoRefreshToken || !session_ || !session_->expiresAt) return;
+  const bool expiryUnreadable = std::exchange(expiryUnreadable_, false);
+  if (!options_.autoRefreshToken || !session_) return;
+  if (!session_->expiresAt) {
+    // The reply gave an expiry, out of range: renewed once, after a pause.
+    if (expiryUnreadable && refreshBackoff_ == std::chrono::seconds{0}) armRefresh(nextRefreshBackoff());
+    return;
+  }
   const Instant due = Instant{std::chrono::seconds(*session_->expiresAt)} - expiryMargin;
   auto delay = std::max(std::chrono::duration_cast<Scheduler::Duration>(due - serverNow()), Scheduler::Duration{0});
   // A session that counts as expired as soon as it arrives is renewed after a

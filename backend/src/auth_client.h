@@ -160,6 +160,7 @@ class AuthClient : public std::enable_shared_from_this<AuthClient> {
   std::chrono::seconds refreshBackoff_{0};  // zero until a refresh must wait
   Instant::duration serverClockOffset_{0};
   bool lastReplyDated_ = false;
+  bool expiryUnreadable_ = false;  // the last session read had an expiry out of range
 };
 
 // The session's JSON form as the session store keeps it, and back (none for

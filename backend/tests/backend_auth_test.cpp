@@ -336,6 +336,25 @@ TEST_F(BackendAuthWireTest, ASessionExpiredOnArrivalIsRenewedAfterGrowingPausesN
   EXPECT_TRUE(backend->session().currentToken()) << "the session stays while it cannot be renewed";
 }
 
+TEST_F(BackendAuthWireTest, AnExpiryOutOfRangeIsRenewedOnceAfterAPause) {
+  json reply = sessionJson(userJson("user-1"));
+  reply["expires_at"] = 1e300;
+  reply["expires_in"] = 3.6e36;
+  reply["access_token"] = fakeJwt("user-1", 10000000000000LL);
+  server.reply("POST", "/auth/v1/token", 200, reply);
+  ASSERT_TRUE(call<std::optional<BackendAuthSession>>(
+      [&](auto done) { backend->auth().signIn("a@example.com", "pw-1", done); }));
+  EXPECT_FALSE(backend->session().tokenExpired()) << "an unknown expiry";
+  const auto refreshes = [&](std::chrono::seconds wait) {
+    loop.advanceBy(wait);
+    EXPECT_TRUE(loop.runUntil([&] { return http->inFlight() == 0; }));
+    return server.requestsTo("/auth/v1/token").size() - 1;
+  };
+  EXPECT_EQ(refreshes(std::chrono::seconds(9)), 0U);
+  EXPECT_EQ(refreshes(std::chrono::seconds(1)), 1U);
+  EXPECT_EQ(refreshes(std::chrono::hours(1)), 1U) << "once only";
+}
+
 // The device clock runs two hours ahead of the server: a fresh session must
 // not count as expired, nor be renewed before its time.
 TEST_F(BackendAuthWireTest, AClockThatDisagreesWithTheServerUsesTheServersTime) {
