@@ -59,3 +59,23 @@ function(velmo_quiet_generated_sources target)
     endif()
   endforeach()
 endfunction()
+
+# velmo_fuzz_test(<target> SECONDS <n> [DICTIONARY <file>])
+#
+# A CTest test that builds the package's fuzz target from fuzz/project (a
+# sanitized tree of its own, with clang 19 and libFuzzer: Debian's default
+# clang cannot build C++23 against this libstdc++) and fuzzes it briefly from
+# fuzz/corpus. Skipped when clang 19 is not installed, and in a sanitized tree
+# (the test builds its own; once, in the plain tree, is enough).
+function(velmo_fuzz_test target)
+  cmake_parse_arguments(FUZZ "" "SECONDS;DICTIONARY" "" ${ARGN})
+  find_program(VELMO_FUZZ_CLANGXX clang++-19)
+  if(NOT VELMO_BUILD_TESTS OR NOT VELMO_FUZZ_CLANGXX OR VELMO_SANITIZE)
+    return()
+  endif()
+  set(here ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+  add_test(NAME ${target}
+           COMMAND ${PROJECT_SOURCE_DIR}/cmake/fuzz/run_fuzz.sh ${VELMO_FUZZ_CLANGXX} ${here}/project
+                   ${CMAKE_CURRENT_BINARY_DIR}/fuzz ${target} ${FUZZ_SECONDS} ${here}/corpus ${FUZZ_DICTIONARY})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C.UTF-8" TIMEOUT 900)
+endfunction()

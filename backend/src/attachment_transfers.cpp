@@ -44,9 +44,7 @@ BackendAttachmentTransferFailure malformed(const std::string& message) {
 // Signed storage addresses must be https; plain http only to this machine,
 // and only when the backend itself is a local one.
 void requireSafeUrl(const std::string& url, bool allowLoopbackHttp) {
-  const UrlParts parts = parseUrlParts(url);
-  if (parts.scheme == "https" || (allowLoopbackHttp && parts.scheme == "http" && isLoopbackHost(parts.host))) return;
-  throw FormatError("Attachment transfer address is not https.");
+  if (!isAllowedRemoteUrl(url, allowLoopbackHttp)) throw FormatError("Attachment transfer address is not https.");
 }
 
 std::int64_t truncatedInteger(const json& number) {

@@ -1,16 +1,36 @@
 #include "auth_client.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
 #include <charconv>
 
 #include "crypto.h"
 #include "text_helpers.h"
 #include "velmo/backend/backend_errors.h"
+#include "velmo/base/bounded_json.h"
 
 namespace velmo {
 
 using nlohmann::json;
 
 namespace {
+
+// Replies of the auth service are small; a larger one is refused unread.
+constexpr std::size_t kMaxReplyBytes = 1 << 20;
+// The longest lifetime a reply's "expires_in" may give a session.
+constexpr std::int64_t kLongestLifetimeSeconds = 10LL * 366 * 24 * 3600;
+// A clock this close to the server's counts as agreeing: the difference is
+// the reply's travel time, not a wrong clock.
+constexpr std::chrono::seconds kClockAgreement{30};
+// Background refreshes that failed for a passing reason, or that brought a
+// session that counts as expired at once, wait this long, doubling each time.
+constexpr std::chrono::seconds kFirstRefreshBackoff{10};
+constexpr std::chrono::seconds kLongestRefreshBackoff{600};
+
+std::int64_t epochSecondsOf(Instant instant) {
+  return std::chrono::duration_cast<std::chrono::seconds>(instant.time_since_epoch()).count();
+}
 
 std::string trimTrailingSlash(std::string url) {
   while (url.ends_with('/')) url.pop_back();
@@ -19,7 +39,7 @@ std::string trimTrailingSlash(std::string url) {
 
 // The auth service's error answer as the matching AuthError kind.
 std::exception_ptr authErrorFrom(const HttpResponse& response) {
-  const json body = json::parse(response.body, nullptr, false);
+  const json body = parseBoundedJson(response.body).value_or(json());
   std::optional<std::string> code = textMember(body, "error_code");
   if (!code) code = textMember(body, "code");
   std::string message = "Request failed with status " + std::to_string(response.status);
@@ -43,6 +63,19 @@ std::exception_ptr authErrorFrom(const HttpResponse& response) {
     return std::make_exception_ptr(AuthWeakPasswordError(message, std::move(reasons), response.status));
   }
   return std::make_exception_ptr(AuthApiError(message, code, response.status));
+}
+
+// The service's answer that the refresh token is no good (unknown, used or
+// revoked). A rate limit, a server error or no answer at all is not one.
+bool refusesRefreshToken(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const AuthApiError& refusal) {
+    const int status = refusal.status();
+    return status == 400 || status == 401 || status == 403;
+  } catch (...) {
+    return false;
+  }
 }
 
 std::vector<std::string> textElements(const json& list) {
@@ -93,12 +126,15 @@ std::optional<AuthSession> parseAuthSession(const json& value, Instant now) {
   auto user = parseAuthUser(value["user"]);
   if (!user) return std::nullopt;
   AuthSession session{*accessToken, *refreshToken, std::nullopt, std::move(*user)};
-  if (const auto at = value.find("expires_at"); at != value.end() && at->is_number()) {
-    session.expiresAt = static_cast<std::int64_t>(at->get<double>());
-  } else if (const auto in = value.find("expires_in"); in != value.end() && in->is_number()) {
-    const auto nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    session.expiresAt = nowSeconds + static_cast<std::int64_t>(in->get<double>());
-  } else {
+  // Each source is range-checked before use; one out of range counts as
+  // absent, and with no readable source the expiry is unknown.
+  if (const auto at = value.find("expires_at"); at != value.end()) session.expiresAt = epochSecondsIn(*at);
+  if (const auto in = value.find("expires_in"); !session.expiresAt && in != value.end()) {
+    if (const auto seconds = boundedInteger(*in, 0, kLongestLifetimeSeconds)) {
+      session.expiresAt = epochSecondsOf(now) + *seconds;
+    }
+  }
+  if (!session.expiresAt) {
     try {
       session.expiresAt = readJwtClaims(session.accessToken).expiresAt;
     } catch (const std::exception&) {
@@ -160,8 +196,10 @@ void AuthClient::initialize(Callback<Outcome<void>> done) {
   options_.sessionStorage->accessToken(
       [self = shared_from_this(), announce = std::move(announce)](std::optional<std::string> text) {
         if (text) {
-          const json stored = json::parse(*text, nullptr, false);
-          self->session_ = parseAuthSession(stored, self->options_.clock());
+          // The stored session holds a user that was read at the reply's
+          // limit, possibly as a whole reply: one level deeper here.
+          const json stored = parseBoundedJson(*text, {.maxDepth = JsonLimits{}.maxDepth + 1}).value_or(json());
+          self->session_ = parseAuthSession(stored, self->serverNow());
           // An unreadable stored session is dropped rather than kept forever.
           if (!self->session_) self->options_.sessionStorage->removePersistedSession();
         }
@@ -172,7 +210,7 @@ void AuthClient::initialize(Callback<Outcome<void>> done) {
 bool AuthClient::sessionExpired() const {
   if (!session_ || !session_->expiresAt) return false;
   const Instant expiry{std::chrono::seconds(*session_->expiresAt)};
-  return expiry - expiryMargin <= options_.clock();
+  return expiry - expiryMargin <= serverNow();
 }
 
 Observable<AuthStateChange> AuthClient::stateChanges() const {
@@ -199,7 +237,9 @@ void AuthClient::request(std::string method, const std::string& pathAndQuery, st
     http.headers.emplace_back("Content-Type", "application/json;charset=UTF-8");
     http.body = body->dump();
   }
-  options_.http->send(std::move(http), [done = std::move(done)](Outcome<HttpResponse> reply) {
+  http.maxResponseBytes = kMaxReplyBytes;
+  options_.http->send(std::move(http), [weak = weak_from_this(), done = std::move(done)](Outcome<HttpResponse> reply) {
+    if (auto self = weak.lock(); self && reply) self->noteServerTime(*reply);
     if (!reply) {
       // The service was not reached: worth trying again later.
       done(errorOf(AuthRetryableFetchError(describeError(reply.error()))));
@@ -213,12 +253,12 @@ void AuthClient::request(std::string method, const std::string& pathAndQuery, st
       done(json::object());
       return;
     }
-    json parsed = json::parse(reply->body, nullptr, false);
-    if (parsed.is_discarded()) {
+    auto parsed = parseBoundedJson(reply->body);
+    if (!parsed) {
       done(errorOf(AuthApiError("The auth service sent an unreadable reply.", std::nullopt, reply->status)));
       return;
     }
-    done(std::move(parsed));
+    done(std::move(*parsed));
   });
 }
 
@@ -236,12 +276,68 @@ void AuthClient::removeSession(bool expired) {
   changes_.emit({AuthChangeEvent::signedOut, std::nullopt, expired});
 }
 
+Instant AuthClient::serverNow() const { return options_.clock() + serverClockOffset_; }
+
+void AuthClient::noteServerTime(const HttpResponse& reply) {
+  const auto date = reply.header("date");
+  const std::time_t seconds = date ? curl_getdate(date->c_str(), nullptr) : -1;
+  lastReplyDated_ = seconds > 0;
+  if (!lastReplyDated_) return;
+  const auto offset = std::chrono::seconds(seconds) - std::chrono::duration_cast<std::chrono::seconds>(
+                                                          options_.clock().time_since_epoch());
+  serverClockOffset_ = std::chrono::abs(offset) <= kClockAgreement ? Instant::duration{0} : Instant::duration{offset};
+}
+
+std::optional<AuthSession> AuthClient::sessionFrom(const json& reply) {
+  // A token is issued just before its reply: its "iat" tells the server's time
+  // when the reply carried no date.
+  if (const auto token = textMember(reply, "access_token"); token && !lastReplyDated_) noteIssuedAt(*token);
+  auto session = parseAuthSession(reply, serverNow());
+  expiryUnreadable_ = session && !session->expiresAt && reply.is_object() &&
+                      (reply.contains("expires_at") || reply.contains("expires_in"));
+  return session;
+}
+
+void AuthClient::noteIssuedAt(const std::string& accessToken) {
+  std::optional<std::int64_t> issuedAt;
+  try {
+    issuedAt = readJwtClaims(accessToken).issuedAt;
+  } catch (const std::exception&) {
+    return;
+  }
+  if (!issuedAt) return;
+  const auto offset = std::chrono::seconds(*issuedAt - epochSecondsOf(options_.clock()));
+  if (std::chrono::abs(offset) > kClockAgreement) serverClockOffset_ = offset;
+}
+
 void AuthClient::scheduleRefresh() {
   if (refreshTimer_ != 0) options_.scheduler->cancel(std::exchange(refreshTimer_, 0));
-  if (!options_.autoRefreshToken || !session_ || !session_->expiresAt) return;
+  const bool expiryUnreadable = std::exchange(expiryUnreadable_, false);
+  if (!options_.autoRefreshToken || !session_) return;
+  if (!session_->expiresAt) {
+    // The reply gave an expiry, out of range: renewed once, after a pause.
+    if (expiryUnreadable && refreshBackoff_ == std::chrono::seconds{0}) armRefresh(nextRefreshBackoff());
+    return;
+  }
   const Instant due = Instant{std::chrono::seconds(*session_->expiresAt)} - expiryMargin;
-  const auto delay = std::max(std::chrono::duration_cast<Scheduler::Duration>(due - options_.clock()),
-                              Scheduler::Duration{0});
+  auto delay = std::max(std::chrono::duration_cast<Scheduler::Duration>(due - serverNow()), Scheduler::Duration{0});
+  // A session that counts as expired as soon as it arrives is renewed after a
+  // growing pause, never in a tight loop.
+  if (delay == Scheduler::Duration{0}) {
+    delay = nextRefreshBackoff();
+  } else {
+    refreshBackoff_ = std::chrono::seconds{0};
+  }
+  armRefresh(delay);
+}
+
+Scheduler::Duration AuthClient::nextRefreshBackoff() {
+  refreshBackoff_ = refreshBackoff_ == std::chrono::seconds{0} ? kFirstRefreshBackoff
+                                                               : std::min(refreshBackoff_ * 2, kLongestRefreshBackoff);
+  return refreshBackoff_;
+}
+
+void AuthClient::armRefresh(Scheduler::Duration delay) {
   refreshTimer_ = options_.scheduler->postAfter(delay, [weak = weak_from_this()] {
     if (auto self = weak.lock()) {
       self->refreshTimer_ = 0;
@@ -253,14 +349,10 @@ void AuthClient::scheduleRefresh() {
 void AuthClient::refreshInBackground() {
   refreshSession([weak = weak_from_this()](Outcome<std::optional<AuthSession>> outcome) {
     auto self = weak.lock();
-    if (!self || outcome || !isNetworkError(outcome.error()) || !self->session_) return;
-    // Offline: try again a little later; the session stays until the service refuses it.
-    self->refreshTimer_ = self->options_.scheduler->postAfter(std::chrono::seconds(10), [weak] {
-      if (auto again = weak.lock()) {
-        again->refreshTimer_ = 0;
-        again->refreshInBackground();
-      }
-    });
+    if (!self || outcome || !self->session_ || self->refreshTimer_ != 0) return;
+    // A passing failure (offline, rate limit, server error): try again later;
+    // the session stays until the service refuses its refresh token.
+    self->armRefresh(self->nextRefreshBackoff());
   });
 }
 
@@ -277,20 +369,12 @@ void AuthClient::refreshSession(Callback<Outcome<std::optional<AuthSession>>> do
             const bool sameSession = self->session_ && self->session_->refreshToken == sent;
             Outcome<std::optional<AuthSession>> result;
             if (!reply) {
-              bool refused = false;
-              try {
-                std::rethrow_exception(reply.error());
-              } catch (const AuthRetryableFetchError&) {
-              } catch (const AuthApiError&) {
-                refused = true;
-              } catch (...) {
-              }
-              // The service refused the refresh token: the session is over.
-              if (refused && sameSession) self->removeSession(true);
+              // Only the service's refusal of the refresh token ends the session.
+              if (refusesRefreshToken(reply.error()) && sameSession) self->removeSession(true);
               result = std::unexpected(reply.error());
             } else if (!sameSession) {
               result = self->session_;
-            } else if (auto session = parseAuthSession(*reply, self->options_.clock())) {
+            } else if (auto session = self->sessionFrom(*reply)) {
               self->saveSession(*session, AuthChangeEvent::tokenRefreshed);
               result = std::optional(std::move(*session));
             } else {
@@ -301,7 +385,10 @@ void AuthClient::refreshSession(Callback<Outcome<std::optional<AuthSession>>> do
 }
 
 void AuthClient::getSession(Callback<Outcome<std::optional<AuthSession>>> done) {
-  if (!session_ || !sessionExpired()) {
+  // While a renewal waits out its pause, callers get the session as it is
+  // rather than asking the service again at once.
+  const bool renewalPaused = refreshBackoff_ > std::chrono::seconds{0} && refreshTimer_ != 0;
+  if (!session_ || !sessionExpired() || renewalPaused) {
     done(session_);
     return;
   }
@@ -335,7 +422,7 @@ void AuthClient::signInWithPassword(const std::string& email, const std::string&
   request("POST", "/token?grant_type=password", json{{"email", email}, {"password", password}}, std::nullopt,
           [self = shared_from_this(), done = std::move(done)](Outcome<json> reply) {
             if (!reply) return done(std::unexpected(reply.error()));
-            AuthReply result{parseAuthSession(*reply, self->options_.clock()), std::nullopt};
+            AuthReply result{self->sessionFrom(*reply), std::nullopt};
             if (result.session) {
               result.user = result.session->user;
               self->saveSession(*result.session, AuthChangeEvent::signedIn);
@@ -348,8 +435,8 @@ namespace {
 
 // A sign-up or verification reply: a session, or only the user while the
 // address waits for confirmation.
-AuthReply sessionOrUser(const json& reply, Instant now) {
-  AuthReply result{parseAuthSession(reply, now), std::nullopt};
+AuthReply sessionOrUser(const json& reply, std::optional<AuthSession> session) {
+  AuthReply result{std::move(session), std::nullopt};
   if (result.session) {
     result.user = result.session->user;
   } else if (reply.contains("user")) {
@@ -375,7 +462,7 @@ void AuthClient::signUp(const std::string& email, const std::string& password, c
                        {"code_challenge_method", "s256"}},
                   std::nullopt, [self, done = std::move(done)](Outcome<json> reply) {
                     if (!reply) return done(std::unexpected(reply.error()));
-                    AuthReply result = sessionOrUser(*reply, self->options_.clock());
+                    AuthReply result = sessionOrUser(*reply, self->sessionFrom(*reply));
                     if (result.session) {
                       // Signed in at once: no confirmation link will come back.
                       self->options_.pkceStorage->removeItem(verifierKey);
@@ -390,7 +477,7 @@ void AuthClient::signInAnonymously(Callback<Outcome<AuthReply>> done) {
   request("POST", "/signup", json{{"data", json::object()}}, std::nullopt,
           [self = shared_from_this(), done = std::move(done)](Outcome<json> reply) {
             if (!reply) return done(std::unexpected(reply.error()));
-            AuthReply result = sessionOrUser(*reply, self->options_.clock());
+            AuthReply result = sessionOrUser(*reply, self->sessionFrom(*reply));
             if (result.session) self->saveSession(*result.session, AuthChangeEvent::signedIn);
             done(std::move(result));
           });
@@ -408,7 +495,7 @@ void AuthClient::verifyOtp(const std::string& type, const std::optional<std::str
   request("POST", "/verify", std::move(body), std::nullopt,
           [self = shared_from_this(), type, isTokenHash, done = std::move(done)](Outcome<json> reply) {
             if (!reply) return done(std::unexpected(reply.error()));
-            AuthReply result = sessionOrUser(*reply, self->options_.clock());
+            AuthReply result = sessionOrUser(*reply, self->sessionFrom(*reply));
             if (result.session) {
               // An e-mailed code finished the flow its link would have finished.
               if (!isTokenHash && (type == "signup" || type == "recovery")) {
@@ -515,7 +602,7 @@ void AuthClient::exchangeCodeForSession(const std::string& code, Callback<Outcom
                     if (!reply) return done(std::unexpected(reply.error()));
                     // A verifier serves one exchange only.
                     self->options_.pkceStorage->removeItem(verifierKey);
-                    auto session = parseAuthSession(*reply, self->options_.clock());
+                    auto session = self->sessionFrom(*reply);
                     if (!session) return done(errorOf(AuthApiError("The auth service sent no session.")));
                     self->saveSession(*session, redirectType == "PASSWORD_RECOVERY"
                                                     ? AuthChangeEvent::passwordRecovery

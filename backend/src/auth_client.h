@@ -139,7 +139,16 @@ class AuthClient : public std::enable_shared_from_this<AuthClient> {
   void startPkce(bool passwordRecovery, Callback<Outcome<std::string>> challenge);
   void saveSession(AuthSession session, AuthChangeEvent event);
   void removeSession(bool expired);
+  // The server's time as this client reckons it: the local clock corrected by
+  // the last reply's date, or by a new token's issue time.
+  Instant serverNow() const;
+  void noteServerTime(const HttpResponse& reply);
+  void noteIssuedAt(const std::string& accessToken);
+  // The session of a reply that may carry one, its expiry in the server's time.
+  std::optional<AuthSession> sessionFrom(const nlohmann::json& reply);
   void scheduleRefresh();
+  void armRefresh(Scheduler::Duration delay);
+  Scheduler::Duration nextRefreshBackoff();
   void refreshInBackground();
   std::string redirectQuery(const std::string& redirectTo) const;
 
@@ -148,6 +157,10 @@ class AuthClient : public std::enable_shared_from_this<AuthClient> {
   Subject<AuthStateChange> changes_;
   std::vector<Callback<Outcome<std::optional<AuthSession>>>> refreshWaiters_;
   Scheduler::TimerId refreshTimer_ = 0;
+  std::chrono::seconds refreshBackoff_{0};  // zero until a refresh must wait
+  Instant::duration serverClockOffset_{0};
+  bool lastReplyDated_ = false;
+  bool expiryUnreadable_ = false;  // the last session read had an expiry out of range
 };
 
 // The session's JSON form as the session store keeps it, and back (none for

@@ -7,11 +7,6 @@
 namespace velmo {
 namespace {
 
-bool isLocalHttpBackend(const BackendTarget& target) {
-  const UrlParts parts = parseUrlParts(target.backendUrl);
-  return parts.scheme == "http" && isLoopbackHost(parts.host);
-}
-
 class SupabaseBackend final : public Backend {
  public:
   SupabaseBackend(const BackendTarget& target, std::shared_ptr<BackendClient> client, const BackendOptions& options,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <thread>
 
 #include "auth_client.h"
 #include "backend_client.h"
@@ -14,6 +15,7 @@
 #include "velmo/backend/backend_errors.h"
 #include "velmo/backend/error_reporter.h"
 #include "velmo/backend/secret_store.h"
+#include "velmo/backend/backend_target.h"
 
 extern char** environ;
 
@@ -214,17 +216,32 @@ BackendAccountDeletionResult classifyAccountDeletionError(const std::exception_p
 
 UrlOpener desktopUrlOpener() {
   return [](const std::string& url) {
+    // The desktop hands an address to whatever claims its scheme: only web
+    // addresses go there (plain http only to this machine).
+    if (!isAllowedRemoteUrl(url, true)) return false;
     // Given as an argument, never through a shell.
     std::string program = "xdg-open";
     std::array<char*, 3> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The opener may run as long as the browser it starts: the caller (the UI
+    // thread) never waits for it; a thread of its own reaps it.
+    std::thread([child] {
+      int status = 0;
+      waitpid(child, &status, 0);
+    }).detach();
+    return true;
   };
 }
 
 SupabaseBackendAuth::SupabaseBackendAuth(Dependencies dependencies) : deps_(std::move(dependencies)) {}
+
+UrlOpener SupabaseBackendAuth::checkedOpener() const {
+  // The address comes from the server: https, or loopback http of a local backend.
+  return [open = deps_.openUrl, allowLoopbackHttp = isLocalHttpBackend(deps_.target)](const std::string& url) {
+    return open && isAllowedRemoteUrl(url, allowLoopbackHttp) && open(url);
+  };
+}
 
 void SupabaseBackendAuth::restoreSession(Callback<AuthResult<std::optional<BackendAuthSession>>> done) {
   deps_.client->auth().getSession([done = run(Action::signIn, std::move(done))](
@@ -287,8 +304,8 @@ void SupabaseBackendAuth::updatePassword(const std::string& password, Callback<A
 
 void SupabaseBackendAuth::signInWithGoogle(const std::string& redirectTo, Callback<AuthResult<void>> done) {
   deps_.client->auth().oauthUrl(
-      "google", redirectTo, [open = deps_.openUrl, done = run(Action::googleSignIn, std::move(done))](Outcome<std::string> url) {
-        if (url && !(open && open(*url))) {
+      "google", redirectTo, [open = checkedOpener(), done = run(Action::googleSignIn, std::move(done))](Outcome<std::string> url) {
+        if (url && !open(*url)) {
           return done(errorOf(std::runtime_error("The browser did not open for Google sign-in.")));
         }
         done(nothingOf(url));
@@ -302,8 +319,8 @@ void SupabaseBackendAuth::signInAnonymously(Callback<AuthResult<std::optional<Ba
 
 void SupabaseBackendAuth::linkGoogleIdentity(const std::string& redirectTo, Callback<AuthResult<void>> done) {
   deps_.client->auth().linkIdentityUrl(
-      "google", redirectTo, [open = deps_.openUrl, done = run(Action::claimAccount, std::move(done))](Outcome<std::string> url) {
-        if (url && !(open && open(*url))) {
+      "google", redirectTo, [open = checkedOpener(), done = run(Action::claimAccount, std::move(done))](Outcome<std::string> url) {
+        if (url && !open(*url)) {
           return done(errorOf(std::runtime_error("The browser did not open for the Google claim.")));
         }
         done(nothingOf(url));

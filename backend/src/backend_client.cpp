@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "velmo/backend/backend_errors.h"
+#include "velmo/base/bounded_json.h"
 #include "velmo/base/errors.h"
 
 namespace velmo {
@@ -11,7 +12,18 @@ using nlohmann::json;
 
 namespace {
 
+// Procedure and function replies are small documents; a larger one is
+// refused as it arrives rather than read whole.
+constexpr std::size_t kMaxReplyBytes = 4 << 20;
+
 bool isSuccess(int status) { return status >= 200 && status <= 299; }
+
+// The reply's JSON, or a discarded value when it is not JSON or is nested too
+// deep to copy safely.
+json readReply(std::string_view body) {
+  auto parsed = parseBoundedJson(body, {.maxBytes = kMaxReplyBytes, .maxDepth = 64});
+  return parsed ? std::move(*parsed) : json(json::value_t::discarded);
+}
 
 std::string threeDigits(int status) { return std::to_string(status); }
 
@@ -61,9 +73,10 @@ void BackendClient::rpc(const std::string& schema, const std::string& name, cons
     request.headers.emplace_back("Accept-Profile", schema);
     request.headers.insert(request.headers.end(), extraHeaders.begin(), extraHeaders.end());
     request.body = std::move(body);
+    request.maxResponseBytes = kMaxReplyBytes;
     self->http_->send(std::move(request), [done = std::move(done)](Outcome<HttpResponse> reply) {
       if (!reply) return done(std::unexpected(reply.error()));
-      const json parsed = reply->body.empty() ? json() : json::parse(reply->body, nullptr, false);
+      const json parsed = reply->body.empty() ? json() : readReply(reply->body);
       if (!isSuccess(reply->status)) {
         std::string code = threeDigits(reply->status);
         std::string message = "Request failed with status " + code;
@@ -91,13 +104,14 @@ void BackendClient::invoke(FunctionCall call, Callback<Outcome<json>> done) {
       request.body = call.body->dump();
     }
     request.headers = withReplaced(std::move(headers), call.headers);
+    request.maxResponseBytes = kMaxReplyBytes;
     self->http_->send(std::move(request), [done = std::move(done)](Outcome<HttpResponse> reply) {
       if (!reply) {
         return done(errorOf(FunctionError(FunctionError::Kind::fetch, 0, json(),
                                           "The function could not be reached (" + describeError(reply.error()) + ")")));
       }
       const bool isJson = reply->header("content-type").value_or("").find("json") != std::string::npos;
-      json body = reply->body.empty() ? json() : (isJson ? json::parse(reply->body, nullptr, false) : json(reply->body));
+      json body = reply->body.empty() ? json() : (isJson ? readReply(reply->body) : json(reply->body));
       if (reply->header("x-relay-error") == "true") {
         return done(errorOf(FunctionError(FunctionError::Kind::relay, reply->status, json(), "The function relay failed")));
       }

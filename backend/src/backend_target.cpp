@@ -1,5 +1,8 @@
 #include "velmo/backend/backend_target.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -63,11 +66,29 @@ std::string backendHostKey(std::string_view url) {
   return key;
 }
 
+bool isAllowedRemoteUrl(std::string_view url, bool allowLoopbackHttp) {
+  try {
+    const UrlParts parts = parseUrlParts(url);
+    return parts.scheme == "https" || (allowLoopbackHttp && parts.scheme == "http" && isLoopbackHost(parts.host));
+  } catch (const FormatError&) {
+    return false;
+  }
+}
+
+bool isLocalHttpBackend(const BackendTarget& target) {
+  const UrlParts parts = parseUrlParts(target.backendUrl);
+  return parts.scheme == "http" && isLoopbackHost(parts.host);
+}
+
 bool isLoopbackHost(std::string_view host) {
-  if (host == "localhost" || host == "::1") return true;
-  // 127.0.0.0/8, written as an IPv4 literal (not a name such as 127.example.com).
-  return host.starts_with("127.") &&
-         std::ranges::all_of(host, [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+  if (host == "localhost") return true;
+  // Read as an address, not as text: "127.0.0.1.1" or "127.999.999.999" is a
+  // name the resolver would be asked about, and could lead anywhere.
+  const std::string text(host);
+  in_addr v4{};
+  if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 }  // namespace velmo

@@ -78,14 +78,14 @@ JwtClaims readJwtClaims(std::string_view token) {
   if (secondDot == std::string_view::npos) throw FormatError("Not a JSON web token.");
   const auto payload = base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1));
   if (!payload) throw FormatError("Not a JSON web token.");
-  const auto claims = nlohmann::json::parse(*payload, nullptr, false);
-  if (!claims.is_object()) throw FormatError("Not a JSON web token.");
+  const auto claims = parseBoundedJson(*payload, {.maxBytes = 64 * 1024, .maxDepth = 16});
+  if (!claims || !claims->is_object()) throw FormatError("Not a JSON web token.");
   JwtClaims result;
-  if (const auto sub = claims.find("sub"); sub != claims.end() && sub->is_string()) result.subject = sub->get<std::string>();
-  if (const auto exp = claims.find("exp"); exp != claims.end() && exp->is_number()) {
-    const double seconds = exp->get<double>();
-    if (std::isfinite(seconds) && std::abs(seconds) < 1e15) result.expiresAt = static_cast<std::int64_t>(seconds);
+  if (const auto sub = claims->find("sub"); sub != claims->end() && sub->is_string()) {
+    result.subject = sub->get<std::string>();
   }
+  if (const auto exp = claims->find("exp"); exp != claims->end()) result.expiresAt = epochSecondsIn(*exp);
+  if (const auto iat = claims->find("iat"); iat != claims->end()) result.issuedAt = epochSecondsIn(*iat);
   return result;
 }
 

@@ -7,7 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "velmo/base/bounded_json.h"
+
 namespace velmo {
+
+// Seconds since the epoch within the years 1970 to 9999, which every later
+// conversion (to microseconds, to an instant) holds; none for any other value.
+inline std::optional<std::int64_t> epochSecondsIn(const nlohmann::json& value) {
+  return boundedInteger(value, 0, 253'402'300'799);
+}
 
 // Base64url without padding (RFC 4648 section 5).
 std::string base64UrlEncode(std::string_view bytes);
@@ -25,8 +33,10 @@ std::string pkceCodeChallenge(std::string_view verifier);
 struct JwtClaims {
   std::optional<std::string> subject;    // "sub"
   std::optional<std::int64_t> expiresAt;  // "exp", seconds since the epoch
+  std::optional<std::int64_t> issuedAt;   // "iat", seconds since the epoch
 };
 // Throws FormatError when the text is not a token with a JSON object payload.
+// A time claim outside the years 1970 to 9999 counts as absent.
 JwtClaims readJwtClaims(std::string_view token);
 
 }  // namespace velmo

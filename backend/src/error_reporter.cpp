@@ -3,23 +3,32 @@
 #include <cctype>
 #include <iostream>
 
+#include "text_helpers.h"
+#include "velmo/base/path_safety.h"
+
 namespace velmo {
 namespace {
 
+// Bytes of UTF-8 beyond ASCII count as letters: addresses may hold any
+// script in their local part and (internationalised) domain.
+bool isNonAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 bool isEmailLocalChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+  return std::isalnum(static_cast<unsigned char>(c)) || isNonAscii(c) || c == '.' || c == '_' || c == '%' ||
+         c == '+' || c == '-';
 }
-bool isDomainChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
+bool isDomainChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || isNonAscii(c) || c == '.' || c == '-';
+}
 bool isTokenChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
 
-// 8-4-4-4-12 hexadecimal digits: ids are not secrets and stay readable.
-bool isUuid(std::string_view word) {
-  if (word.size() != 36) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? word[i] != '-' : !std::isxdigit(static_cast<unsigned char>(word[i]))) return false;
-  }
-  return true;
+// The length of the at sign written at `at`: "@", its percent-encoded form
+// "%40" (as in a logged URL) or the full-width "＠"; 0 for anything else.
+std::size_t atSignLength(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  if (rest.starts_with('@')) return 1;
+  if (rest.starts_with("%40")) return 3;
+  if (rest.starts_with("\xEF\xBC\xA0")) return 3;  // U+FF20
+  return 0;
 }
 
 // A run of token characters and dots: a JSON web token (three dotted parts) or
@@ -37,18 +46,22 @@ bool looksLikeToken(std::string_view word) {
     }
   }
   if (dots == 2 && word.size() >= 24 && word.front() != '.' && word.back() != '.' && !word.contains("..")) return true;
-  return dots == 0 && word.size() >= 32 && !isUuid(word);
+  // UUIDs are ids, not secrets, and stay readable.
+  return dots == 0 && word.size() >= 32 && !isUuidText(word);
 }
 
 std::string scrubEmails(std::string_view text) {
   std::string out;
   std::size_t copied = 0;
-  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::size_t sign = atSignLength(text, at);
+    if (sign == 0) continue;
     std::size_t begin = at;
     while (begin > copied && isEmailLocalChar(text[begin - 1])) --begin;
-    std::size_t end = at + 1;
+    std::size_t end = at + sign;
     while (end < text.size() && isDomainChar(text[end])) ++end;
-    const std::string_view domain = text.substr(at + 1, end - at - 1);
+    while (end > at + sign && text[end - 1] == '.') --end;  // a sentence's full stop
+    const std::string_view domain = text.substr(at + sign, end - at - sign);
     if (begin == at || !domain.contains('.')) continue;
     out.append(text.substr(copied, begin - copied)).append("[email]");
     copied = end;
@@ -76,15 +89,22 @@ std::string scrubTokens(std::string_view text) {
   return out;
 }
 
-std::string scrubBearer(std::string text) {
-  constexpr std::string_view bearer = "Bearer ";
-  for (std::size_t at = text.find(bearer); at != std::string::npos; at = text.find(bearer, at + 1)) {
-    const std::size_t begin = at + bearer.size();
+// "Bearer <credential>" in any letter case, as headers may be written.
+std::string scrubBearer(std::string_view text) {
+  constexpr std::string_view bearer = "bearer ";
+  const std::string lower = asciiLowerCase(text);
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t at = lower.find(bearer); at != std::string::npos; at = lower.find(bearer, copied)) {
+    std::size_t begin = at + bearer.size();
+    while (begin < text.size() && text[begin] == ' ') ++begin;
     std::size_t end = begin;
     while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != '"') ++end;
-    text.replace(begin, end - begin, "[token]");
+    out.append(text.substr(copied, begin - copied)).append("[token]");
+    copied = end;
   }
-  return text;
+  out.append(text.substr(copied));
+  return out;
 }
 
 // The length of a home-folder prefix starting at `at` ("/home/", "/Users/",

@@ -121,6 +121,15 @@ TEST_F(AiConnectorWireTest, FunctionFailuresByAdapter) {
   EXPECT_EQ(readConsent().error().reason(), ConsentReason::offline);
 }
 
+TEST_F(AiConnectorWireTest, AnOversizedOrDeeplyNestedReplyFailsUnread) {
+  const std::string oversized = "[\"" + std::string(5 << 20, 'x') + "\"]";
+  const std::string deep = std::string(15000, '[') + std::string(15000, ']');
+  for (const std::string& body : {oversized, deep}) {
+    server.replyText("GET", "/functions/v1/mcp/connected-apps", 200, body, "application/json");
+    EXPECT_FALSE(listApps()) << body.size();
+  }
+}
+
 TEST_F(AiConnectorWireTest, AccountDeletionOutcomes) {
   server.reply("POST", "/functions/v1/account-deletion", 200, json::object());
   EXPECT_TRUE(std::holds_alternative<BackendAccountDeleted>(deleteAccount("fresh-token")));

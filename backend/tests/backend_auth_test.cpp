@@ -236,5 +236,175 @@ TEST_F(BackendAuthWireTest, SignOutEndsTheSessionAtTheBackendAndHere) {
   EXPECT_TRUE(secrets->waitUntil([&](const auto& items) { return !items.contains(sessionKey()); }));
 }
 
+// Expiry numbers are range-checked before any conversion: one out of range
+// counts as absent and the next source is read (the token's own "exp").
+TEST(AuthSessionExpiryTest, AnExpiryOutOfRangeFallsBackToTheTokensOwn) {
+  const Instant now{std::chrono::seconds(kNowSeconds)};
+  const std::int64_t tokenExpiry = kNowSeconds + 3600;
+  struct Case {
+    const char* name;
+    json expiry;  // members merged into the reply
+    std::optional<std::int64_t> tokenExpiresAt;
+    std::optional<std::int64_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a plain expiry time", {{"expires_at", kNowSeconds + 60}}, tokenExpiry, kNowSeconds + 60},
+      {"a lifetime", {{"expires_in", 120}}, tokenExpiry, kNowSeconds + 120},
+      {"a huge float time", {{"expires_at", 1e300}}, tokenExpiry, tokenExpiry},
+      {"a time in microseconds", {{"expires_at", 10000000000000LL}}, tokenExpiry, tokenExpiry},
+      {"a negative time", {{"expires_at", -5}}, tokenExpiry, tokenExpiry},
+      {"a time as text", {{"expires_at", "soon"}}, tokenExpiry, tokenExpiry},
+      {"a huge float lifetime", {{"expires_in", 3.6e36}}, tokenExpiry, tokenExpiry},
+      {"a lifetime near the integer limit", {{"expires_in", 9223372036854775000LL}}, tokenExpiry, tokenExpiry},
+      {"an unsigned lifetime over the limit", {{"expires_in", 18446744073709551615ULL}}, tokenExpiry, tokenExpiry},
+      {"a negative lifetime", {{"expires_in", -10}}, tokenExpiry, tokenExpiry},
+      {"the token's expiry out of range as well", {{"expires_at", 1e300}}, 10000000000000LL, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    json reply = {{"access_token", fakeJwt("user-1", *test.tokenExpiresAt)},
+                  {"refresh_token", "r"},
+                  {"user", userJson("user-1")}};
+    reply.update(test.expiry);
+    const auto session = parseAuthSession(reply, now);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->expiresAt, test.expected);
+  }
+}
+
+TEST_F(BackendAuthWireTest, AnOversizedDeepOrUnreadableReplyFailsTheCallAndKeepsNoSession) {
+  std::string deep = R"({"access_token":"a","refresh_token":"r","user":{"id":"u","user_metadata":)";
+  for (int i = 0; i < 15000; ++i) deep += R"({"a":)";
+  deep += "1" + std::string(15000, '}') + "}}";
+  json large = sessionJson(userJson("user-1"));
+  large["user"]["user_metadata"] = {{"padding", std::string(2 << 20, 'x')}};
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"user metadata nested 15000 deep", deep},
+      {"a reply over the size limit", large.dump()},
+      {"a reply that is not JSON", "{\"access_token\":"},
+  };
+  for (const auto& [name, body] : cases) {
+    SCOPED_TRACE(name);
+    server.replyText("POST", "/auth/v1/token", 200, body, "application/json");
+    const auto result = call<std::optional<BackendAuthSession>>(
+        [&](auto done) { backend->auth().signIn("a@example.com", "pw-1", done); });
+    EXPECT_FALSE(result && *result);
+    EXPECT_FALSE(backend->session().currentToken());
+  }
+}
+
+// Only the service's refusal of the refresh token ends a session; a rate
+// limit or a server error leaves it for a later try.
+TEST_F(BackendAuthWireTest, ARefreshEndsTheSessionOnlyWhenTheRefreshTokenIsRefused) {
+  struct Case {
+    int status;
+    json body;
+    bool ends;
+  };
+  const std::vector<Case> cases = {
+      {429, {{"error_code", "over_request_rate_limit"}, {"msg", "Too many requests"}}, false},
+      {500, {{"msg", "Internal server error"}}, false},
+      {503, nullptr, false},
+      {400, {{"error_code", "refresh_token_not_found"}, {"msg", "Invalid Refresh Token"}}, true},
+      {401, {{"msg", "Refresh token revoked"}}, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.status);
+    signInAs(userJson("user-1"));
+    server.reply("POST", "/auth/v1/token", test.status, test.body);
+    (void)await<Result<std::optional<BackendAccessToken>, BackendSessionRefreshFailure>>(
+        [&](auto done) { backend->session().refresh(done); });
+    EXPECT_EQ(backend->session().currentToken().has_value(), !test.ends);
+  }
+}
+
+TEST_F(BackendAuthWireTest, ASessionExpiredOnArrivalIsRenewedAfterGrowingPausesNotInALoop) {
+  const json expired = sessionJson(userJson("user-1"), kNowSeconds - 600);
+  server.reply("POST", "/auth/v1/token", 200, expired);
+  ASSERT_TRUE(call<std::optional<BackendAuthSession>>(
+      [&](auto done) { backend->auth().signIn("a@example.com", "pw-1", done); }));
+  const auto refreshes = [&] { return server.requestsTo("/auth/v1/token").size() - 1; };
+  const auto after = [&](std::chrono::seconds wait) {
+    loop.advanceBy(wait);
+    EXPECT_TRUE(loop.runUntil([&] { return http->inFlight() == 0; }));
+    return refreshes();
+  };
+  EXPECT_EQ(after(std::chrono::seconds(9)), 0U);
+  EXPECT_EQ(after(std::chrono::seconds(1)), 1U);
+  EXPECT_EQ(after(std::chrono::seconds(19)), 1U) << "the second pause is twice the first";
+  EXPECT_EQ(after(std::chrono::seconds(1)), 2U);
+  EXPECT_TRUE(backend->session().currentToken()) << "the session stays while it cannot be renewed";
+}
+
+TEST_F(BackendAuthWireTest, AnExpiryOutOfRangeIsRenewedOnceAfterAPause) {
+  json reply = sessionJson(userJson("user-1"));
+  reply["expires_at"] = 1e300;
+  reply["expires_in"] = 3.6e36;
+  reply["access_token"] = fakeJwt("user-1", 10000000000000LL);
+  server.reply("POST", "/auth/v1/token", 200, reply);
+  ASSERT_TRUE(call<std::optional<BackendAuthSession>>(
+      [&](auto done) { backend->auth().signIn("a@example.com", "pw-1", done); }));
+  EXPECT_FALSE(backend->session().tokenExpired()) << "an unknown expiry";
+  const auto refreshes = [&](std::chrono::seconds wait) {
+    loop.advanceBy(wait);
+    EXPECT_TRUE(loop.runUntil([&] { return http->inFlight() == 0; }));
+    return server.requestsTo("/auth/v1/token").size() - 1;
+  };
+  EXPECT_EQ(refreshes(std::chrono::seconds(9)), 0U);
+  EXPECT_EQ(refreshes(std::chrono::seconds(1)), 1U);
+  EXPECT_EQ(refreshes(std::chrono::hours(1)), 1U) << "once only";
+}
+
+// The device clock runs two hours ahead of the server: a fresh session must
+// not count as expired, nor be renewed before its time.
+TEST_F(BackendAuthWireTest, AClockThatDisagreesWithTheServerUsesTheServersTime) {
+  const std::int64_t serverNow = kNowSeconds - 7200;
+  const json user = userJson("user-1");
+  json dated = sessionJson(user, serverNow + 3600);
+  json issued = dated;
+  const json claims = {{"sub", "user-1"}, {"exp", serverNow + 3600}, {"iat", serverNow}};
+  issued["access_token"] = base64UrlEncode(R"({"alg":"HS256"})") + "." + base64UrlEncode(claims.dump()) + ".c2ln";
+  struct Case {
+    const char* name;
+    json reply;
+    std::map<std::string, std::string> headers;
+  };
+  const std::vector<Case> cases = {
+      {"the reply's date", dated, {{"Date", "Tue, 14 Nov 2023 20:13:20 GMT"}}},
+      {"the token's issue time", issued, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    server.reply("POST", "/auth/v1/token", 200, test.reply, test.headers);
+    ASSERT_TRUE(call<std::optional<BackendAuthSession>>(
+        [&](auto done) { backend->auth().signIn("a@example.com", "pw-1", done); }));
+    const auto requests = server.requestsTo("/auth/v1/token").size();
+    EXPECT_FALSE(backend->session().tokenExpired());
+    loop.advanceBy(std::chrono::minutes(30));
+    EXPECT_TRUE(loop.runUntil([&] { return http->inFlight() == 0; }));
+    EXPECT_EQ(server.requestsTo("/auth/v1/token").size(), requests) << "no renewal yet";
+  }
+}
+
+TEST_F(BackendAuthWireTest, AnIdentityLinkAddressIsOpenedOnlyWhenItIsAWebAddress) {
+  signInAs(userJson("anon-1", std::nullopt, true));
+  const std::pair<const char*, bool> cases[] = {
+      {"file:///etc/passwd", false},
+      {"smb://share.example/x", false},
+      {"http://accounts.example/o", false},  // plain http is only for this machine
+      {"https://accounts.example/o", true},
+      {"http://127.0.0.1:1/o", true},  // the backend itself is a local one
+  };
+  for (const auto& [url, opens] : cases) {
+    SCOPED_TRACE(url);
+    openedUrls.clear();
+    server.reply("GET", "/auth/v1/user/identities/authorize", 200, json{{"url", url}});
+    const auto result = await<AuthResult<void>>(
+        [&](auto done) { backend->auth().linkGoogleIdentity("velmo://auth/callback", done); });
+    EXPECT_EQ(result.has_value(), opens);
+    EXPECT_EQ(openedUrls, opens ? std::vector<std::string>{url} : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace velmo::testing

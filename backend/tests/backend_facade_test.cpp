@@ -317,5 +317,21 @@ TEST(ScrubSensitiveTextTest, HidesTheUserOfEveryHomeFolderForm) {
   for (const auto& [text, scrubbed] : cases) EXPECT_EQ(scrubSensitiveText(text), scrubbed) << text;
 }
 
+TEST(ScrubSensitiveTextTest, HidesAddressesInEveryFormTheyAreWrittenIn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"from josé@example.com.", "from [email]."},
+      {"to a@exämple.com", "to [email]"},
+      {"user jörg.müller@example.com here", "user [email] here"},
+      {"GET /invite?email=user%40example.com&x=1", "GET /invite?email=[email]&x=1"},
+      {"GET /invite?email=user%40Example.org", "GET /invite?email=[email]"},
+      {"wide form user\xEF\xBC\xA0" "example.com", "wide form [email]"},  // U+FF20
+      {"authorization: bearer abc.def", "authorization: bearer [token]"},
+      {"Authorization: BEARER  abc", "Authorization: BEARER  [token]"},
+      {"Bearer x and bearer y", "Bearer [token] and bearer [token]"},
+      {"an @ sign and 100%40 alone", "an @ sign and 100%40 alone"},
+  };
+  for (const auto& [text, scrubbed] : cases) EXPECT_EQ(scrubSensitiveText(text), scrubbed) << text;
+}
+
 }  // namespace
 }  // namespace velmo::testing

@@ -2,6 +2,8 @@
 
 #include "velmo/backend/backend_errors.h"
 #include "velmo/backend/http_client.h"
+#include "velmo/base/bounded_json.h"
+#include "velmo/base/errors.h"
 #include "velmo/local_db/local_database.h"
 #include "velmo/sync_engine/sync_errors.h"
 #include "velmo/sync_engine/synced_database.h"
@@ -381,7 +383,10 @@ void SyncClient::requestWriteCheckpoint(std::uint64_t round, std::int64_t sequen
       try {
         if (!response) std::rethrow_exception(response.error());
         if (response->status >= 300) throw SyncServiceHttpError(response->status, response->body);
-        const auto checkpoint = nlohmann::json::parse(response->body).at("data").at("write_checkpoint");
+        // Bounded like every reply: writing a deeply nested value back out would recurse.
+        const auto reply = parseBoundedJson(response->body, {.maxBytes = 64 * 1024, .maxDepth = 16});
+        if (!reply) throw FormatError("The write checkpoint reply is not readable.");
+        const auto checkpoint = reply->at("data").at("write_checkpoint");
         applyCheckpoint(checkpoint.is_string() ? checkpoint.get<std::string>() : checkpoint.dump());
       } catch (...) {
         uploadRoundEnded(round, std::current_exception());

@@ -88,14 +88,21 @@ void SyncStream::run() {
           stream.errorBody_.append(data, std::min(size * count, kErrorBodyLimit - stream.errorBody_.size()));
           return size * count;
         }
+        // What was kept holds no newline: only the new bytes are searched.
+        const std::size_t searched = stream.pending_.size();
         stream.pending_.append(data, size * count);
         std::size_t start = 0;
-        for (std::size_t newline; (newline = stream.pending_.find('\n', start)) != std::string::npos;
+        for (std::size_t newline; (newline = stream.pending_.find('\n', std::max(start, searched))) != std::string::npos;
              start = newline + 1) {
           std::string line = stream.pending_.substr(start, newline - start);
           if (!line.empty() && line != "\r") stream.onLine_(std::move(line));
         }
         stream.pending_.erase(0, start);
+        // A line that never ends must not grow without bound: the stream ends.
+        if (stream.pending_.size() > stream.request_.maxLineBytes) {
+          stream.lineTooLong_ = true;
+          return 0;
+        }
         return size * count;
       });
   // Polled several times a second even while no byte arrives: a cancel ends the transfer at once.
@@ -109,7 +116,10 @@ void SyncStream::run() {
   const CURLcode code = curl_easy_perform(easy);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &end.status);
   end.cancelled = cancelled_;
-  if (code != CURLE_OK) {
+  if (lineTooLong_) {
+    end.failure = std::make_exception_ptr(
+        HttpClientError(HttpClientError::Kind::tooLarge, "A sync line exceeds the size limit"));
+  } else if (code != CURLE_OK) {
     end.failure = transferFailure(code);
   } else if (end.status >= 400) {
     end.failure = std::make_exception_ptr(SyncServiceHttpError(static_cast<int>(end.status), errorBody_));

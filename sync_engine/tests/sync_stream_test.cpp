@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "velmo/backend/backend_errors.h"
 #include "velmo/sync_engine/sync_errors.h"
 #include "velmo/testing/fake_backend.h"
 
@@ -100,6 +101,38 @@ TEST_F(SyncStreamTest, CancellingAStalledStreamEndsItAtOnce) {
   const auto end = received.waitForEnd();
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->cancelled);
+}
+
+TEST_F(SyncStreamTest, ALineOverTheCapEndsTheStreamWithAFailure) {
+  server.on("POST", "/sync/stream", [](const auto&, httplib::Response& out) {
+    out.set_chunked_content_provider("application/x-ndjson", [](size_t, httplib::DataSink& sink) {
+      const std::string whole = "{\"a\":1}\n";
+      sink.write(whole.data(), whole.size());
+      // Then a line that never ends.
+      const std::string chunk(1024, 'x');
+      for (int i = 0; i < 64; ++i) {
+        if (!sink.write(chunk.data(), chunk.size())) return false;
+      }
+      sink.done();
+      return true;
+    });
+  });
+  SyncStream::Request request{server.url() + "/sync/stream", "token-1", "{}"};
+  request.maxLineBytes = 8 * 1024;
+  SyncStream stream(
+      request, [this](std::string line) { received.line(std::move(line)); },
+      [this](SyncStream::End end) { received.end(std::move(end)); });
+  const auto end = received.waitForEnd();
+  ASSERT_TRUE(end);
+  ASSERT_TRUE(end->failure);
+  try {
+    std::rethrow_exception(end->failure);
+  } catch (const HttpClientError& error) {
+    EXPECT_EQ(error.kind(), HttpClientError::Kind::tooLarge);
+  } catch (...) {
+    ADD_FAILURE() << "not an HTTP client error";
+  }
+  EXPECT_EQ(received.lines(), std::vector<std::string>{R"({"a":1})"});
 }
 
 }  // namespace

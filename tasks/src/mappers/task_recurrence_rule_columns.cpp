@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "velmo/base/bounded_json.h"
 #include "velmo/base/errors.h"
 
 namespace velmo {
@@ -33,15 +34,13 @@ OrderedJson patternJson(const TaskRecurrenceYearlyPattern& pattern) {
   return object;
 }
 
+// The columns arrive in replicated rows: a text too long, too deep or with a
+// number no double holds ("1e400") is a format error like any other.
 Json parseArray(std::string_view text, std::string_view what) {
-  Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    throw FormatError(error.what());
-  }
-  if (!json.is_array()) throw FormatError("Recurrence " + std::string(what) + " must be a JSON array.");
-  return json;
+  const auto json = parseBoundedJson(text, {.maxBytes = 64 * 1024, .maxDepth = 8});
+  if (!json) throw FormatError("Recurrence " + std::string(what) + " is not readable JSON.");
+  if (!json->is_array()) throw FormatError("Recurrence " + std::string(what) + " must be a JSON array.");
+  return *json;
 }
 
 // A JSON integer that an int holds. 2.0, "2" and true are not integers.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "velmo/base/bounded_json.h"
 #include "velmo/base/errors.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
@@ -312,13 +313,12 @@ SmartListCondition decodeCondition(const Json& json) {
 }
 
 // The parsed document when it is one this version reads.
+// The document arrives in replicated rows: a text too long, too deep or with
+// a number no double holds ("1e400") is a format error like any other.
 Json parseDocument(std::string_view text) {
-  Json document;
-  try {
-    document = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    throw FormatError(error.what());
-  }
+  const auto parsed = parseBoundedJson(text, {.maxBytes = 256 * 1024, .maxDepth = 16});
+  if (!parsed) fail("Unreadable Smart List conditions document.");
+  const Json& document = *parsed;
   const auto version = document.is_object() ? document.find("version") : document.end();
   if (!document.is_object() || version == document.end() || *version != kDocumentVersion) {
     fail("Unsupported Smart List conditions document.");

@@ -101,6 +101,11 @@ TEST(TaskRecurrenceRuleColumnsTest, TextThatIsNotJsonIsAFormatError) {
   EXPECT_THROW(decodeTaskRecurrenceDaysOfWeek("[1,"), FormatError);
   EXPECT_THROW(decodeTaskRecurrenceMonthlyPatterns(""), FormatError);
   EXPECT_THROW(decodeTaskRecurrenceYearlyPatterns("[] []"), FormatError);
+  // Columns of replicated rows: a number no double holds, deep nesting, a huge text.
+  EXPECT_THROW(decodeTaskRecurrenceDaysOfWeek("[1e400]"), FormatError);
+  EXPECT_THROW(decodeTaskRecurrenceMonthlyPatterns(R"([{"ordinal":-1e400}])"), FormatError);
+  EXPECT_THROW(decodeTaskRecurrenceDaysOfWeek(std::string(5000, '[') + std::string(5000, ']')), FormatError);
+  EXPECT_THROW(decodeTaskRecurrenceYearlyPatterns("[" + std::string(100 * 1024, ' ') + "]"), FormatError);
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ TEST(SmartListConditionsJsonTest, StopsAtTheFirstProblemWithItsSentence) {
   };
   const std::string unsupportedDocument = "Unsupported Smart List conditions document.";
   const std::string invalid = "Invalid Smart List condition.";
+  const std::string unreadable = "Unreadable Smart List conditions document.";
   const auto one = conditionsDocument;
   const Case cases[] = {
       {R"({"version":2,"matchMode":"all","conditions":[]})", unsupportedDocument},
@@ -175,6 +176,11 @@ TEST(SmartListConditionsJsonTest, StopsAtTheFirstProblemWithItsSentence) {
       {one(R"({"type":"location","locations":[{"kind":"area","id":"a","includeChildAreas":1}]})"), invalid},
       // Nothing of a document is returned when a later condition fails.
       {one(R"({"type":"noTags"},{"type":"nothing"})"), "Unsupported Smart List condition."},
+      // Replicated documents from a broken or hostile peer.
+      {R"({"version":1,"matchMode":"all","conditions":[],"x":1e400})", unreadable},
+      {one(R"({"type":"created","days":-1e400})"), unreadable},
+      {one(std::string(20, '[') + std::string(20, ']')), unreadable},
+      {one(R"({"type":"titleOrNotes","text":")" + std::string(300 * 1024, 'x') + R"("})"), unreadable},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeFailure(c.document), c.message) << c.document;
   EXPECT_THROW(decodeSmartListConditions("{not json"), FormatError);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "repository_fixture.h"
+#include "velmo/base/error_reporting.h"
 
 namespace velmo {
 namespace {
@@ -50,6 +51,23 @@ TEST_F(TaskReadsTest, MissingRuleRowsAndOtherAccountsAreNoErrors) {
   EXPECT_EQ((*task)->recurrenceRule, std::nullopt);
   EXPECT_EQ(repository.readTaskById("foreign").value(), std::nullopt);
   EXPECT_TRUE(repository.readTaskById("trashed").value()->isTrashed);
+}
+
+TEST_F(TaskReadsTest, AnUnreadableReplicatedRuleIsReportedAndReadsAsMissing) {
+  std::vector<std::string> reported;
+  ScopedErrorReporter collecting([&](std::exception_ptr, std::string_view reason) { reported.emplace_back(reason); });
+  db.execute("INSERT INTO recurrence_rules (id, access_scope_id, user_id, target_type, mode, frequency, interval, "
+             "days_of_week, when_on, is_active, created_at, updated_at) VALUES ('r', 'user-1', 'user-1', 'task', "
+             "'fixed_schedule', 'weekly', 1, '[1e400]', '2026-01-05', 1, 'c', 'u')");
+  auto repeating = taskRow("repeating");
+  repeating.recurrenceRuleId = std::optional<std::string>("r");
+  addTask(repeating);
+
+  const auto task = repository.readTaskById("repeating");
+  ASSERT_TRUE(task && *task);
+  EXPECT_TRUE((*task)->hasRecurrence);
+  EXPECT_EQ((*task)->recurrenceRule, std::nullopt);
+  EXPECT_EQ(reported, std::vector<std::string>{"A repeat rule could not be read"});
 }
 
 TEST_F(TaskReadsTest, UnreadableRowsFailAsStorageFailures) {

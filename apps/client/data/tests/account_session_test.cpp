@@ -264,12 +264,14 @@ TEST(AccountSessionOwnershipTest, KeepsClearsOrAsksFirstAsTheLocalDataRequires) 
 }
 
 TEST_F(AccountSessionTest, ClosingWithNothingPendingClearsTheAccountsRowsAndFiles) {
-  ASSERT_EQ(open("A"), AccountOpenResult::opened);
-  addTask("A", "t1", false);
+  const std::string account = "0190a000-0000-7000-8000-00000000000a";
+  const std::string other = "0190a000-0000-7000-8000-00000000000b";
+  ASSERT_EQ(open(account), AccountOpenResult::opened);
+  addTask(account, "t1", false);
   database->execute("INSERT INTO imported_entity_sources (user_id, source_id, entity_type, entity_id, created_at) "
-                    "VALUES ('A', 's1', 'task', 't1', 1)");
-  putAttachment("A");
-  putAttachment("other");
+                    "VALUES (?, 's1', 'task', 't1', 1)", {account});
+  putAttachment(account);
+  putAttachment(other);
   states.clear();
   const Calls made = callsDuring([&] { ASSERT_TRUE(close(true)); });
   EXPECT_EQ(made, (Calls{"cancelRequests", "reminders.stop", "transfers.cancelAll", "disconnect", "clear",
@@ -277,9 +279,50 @@ TEST_F(AccountSessionTest, ClosingWithNothingPendingClearsTheAccountsRowsAndFile
   EXPECT_EQ(tasks(), 0);
   EXPECT_EQ(pending(), 0);
   EXPECT_EQ(count("SELECT count(*) FROM imported_entity_sources"), 0);
-  EXPECT_FALSE(std::filesystem::exists(attachmentsOf("A")));
-  EXPECT_TRUE(std::filesystem::exists(attachmentsOf("other")));
+  EXPECT_FALSE(std::filesystem::exists(attachmentsOf(account)));
+  EXPECT_TRUE(std::filesystem::exists(attachmentsOf(other)));
   EXPECT_EQ(states, (std::vector<AccountSessionState>{AccountClosing{}, AccountSignedOut{}}));
+}
+
+// The account id comes from the auth reply. Whatever it holds, clearing an
+// account's data removes nothing outside its own folder of attachments.
+TEST(AccountSessionCloseTest, AHostileAccountIdRemovesNothingOutsideTheAttachments) {
+  const std::string uuid = "0190a000-0000-7000-8000-0000000000cc";
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::filesystem::path& files)> accountId;
+    // Makes the account's folder a link leading out of the attachments.
+    bool linkOut = false;
+  };
+  const std::vector<Case> cases = {
+      {"the parent folder", [](const auto&) { return std::string(".."); }},
+      {"the folder itself", [](const auto&) { return std::string("."); }},
+      {"an absolute path", [](const auto& files) { return (files / "outside").string(); }},
+      {"a climbing relative path", [](const auto&) { return std::string("a/../../outside"); }},
+      {"a NUL inside", [](const auto&) { return std::string("..\0/x", 6); }},
+      {"a very long id", [](const auto&) { return std::string(100000, 'a'); }},
+      {"a UUID with a trailing slash", [&](const auto&) { return uuid + "/"; }},
+      {"a UUID whose folder is a link leading out", [&](const auto&) { return uuid; }, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    SessionWorld world;
+    const auto outside = world.files.path() / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "keep.txt") << "x";
+    world.putAttachment("0190a000-0000-7000-8000-00000000000b");
+    const std::string accountId = test.accountId(world.files.path());
+    if (test.linkOut) {
+      std::filesystem::create_directories(world.files.path() / "attachments");
+      std::filesystem::create_directory_symlink(outside, world.attachmentsOf(accountId));
+    }
+    ASSERT_EQ(world.open(accountId), AccountOpenResult::opened);
+    EXPECT_FALSE(world.close(true)) << "refused";
+    EXPECT_EQ(world.session->state(), AccountSessionState(AccountSignedOut{}));
+    EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(world.attachmentsOf("0190a000-0000-7000-8000-00000000000b") / "file.bin"));
+    EXPECT_TRUE(std::filesystem::exists(world.files.path() / syncedDatabaseFileName));
+  }
 }
 
 TEST_F(AccountSessionTest, ClosingWithoutClearingKeepsEverything) {

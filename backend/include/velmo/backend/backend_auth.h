@@ -222,6 +222,8 @@ class SupabaseBackendAuth {
   const std::shared_ptr<HttpClient>& httpClient() const { return deps_.httpClient; }
 
  private:
+  // The opener, refusing any address a server may not send the user to.
+  UrlOpener checkedOpener() const;
   void exchangeCallback(const BackendAuthCallback& callback, Callback<Outcome<BackendCallbackResult>> done);
   void acceptCallback(const BackendAuthCallback& callback, Callback<Outcome<void>> done);
   void setClaimPassword(const std::string& password, Callback<Outcome<std::optional<BackendAuthSession>>> done);

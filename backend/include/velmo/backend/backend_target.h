@@ -34,4 +34,13 @@ UrlParts parseUrlParts(std::string_view url);
 
 bool isLoopbackHost(std::string_view host);
 
+// True for an https address, or, with `allowLoopbackHttp`, an http address of
+// this machine. Addresses that come from the server are opened or fetched
+// only then; any other scheme (file:, a desktop handler's) never.
+bool isAllowedRemoteUrl(std::string_view url, bool allowLoopbackHttp);
+
+// True for a backend on this machine over plain http (local development and
+// tests): only its addresses may be loopback http.
+bool isLocalHttpBackend(const BackendTarget& target);
+
 }  // namespace velmo

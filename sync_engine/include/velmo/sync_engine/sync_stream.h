@@ -23,6 +23,8 @@ class SyncStream {
     std::string body;   // JSON
     std::chrono::seconds connectTimeout{20};
     std::chrono::seconds idleLimit{60};  // the service sends keep-alive lines well within this
+    // A longer line ends the stream with an HttpClientError (tooLarge).
+    std::size_t maxLineBytes = std::size_t{64} << 20;
   };
   // How the stream ended: the HTTP status (0 when none arrived) and, when
   // it failed, why: a SyncServiceHttpError for an error status (with the
@@ -51,6 +53,7 @@ class SyncStream {
   std::string pending_;  // the part of a line not yet ended by "\n"
   long status_ = 0;     // of the reply, once its headers arrived
   std::string errorBody_;
+  bool lineTooLong_ = false;
   std::thread worker_;
 };
 

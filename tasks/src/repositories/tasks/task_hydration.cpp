@@ -6,6 +6,8 @@
 #include "id_list.h"
 #include "live_task_lists.h"
 #include "task_hydration.h"
+#include "velmo/base/error_reporting.h"
+#include "velmo/base/errors.h"
 #include "velmo/tasks/mappers/task_mapper.h"
 #include "velmo/tasks/mappers/task_recurrence_rule_record.h"
 #include "velmo/tasks/repositories/task_repository.h"
@@ -104,7 +106,13 @@ void loadTaskChildren(LocalDatabase& database, const LocalTaskScope& scope, std:
     for (const auto& row : database.recurrenceRules().select(std::string("WHERE id") + kInIdList +
                                                                   " AND access_scope_id = ?",
                                                               {idListArgument(ruleIds), scope.accessScopeId})) {
-      rules.emplace(row.id, mapTaskRecurrenceRuleRecord(row));
+      try {
+        rules.emplace(row.id, mapTaskRecurrenceRuleRecord(row));
+      } catch (const FormatError&) {
+        // A replicated rule that cannot be read must not fail every list
+        // showing its task: the task reads as if its rule were missing.
+        reportUnexpectedError(std::current_exception(), "A repeat rule could not be read");
+      }
     }
   }
 

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "velmo/base/error_reporting.h"
+#include "velmo/base/errors.h"
+#include "velmo/base/path_safety.h"
 #include "velmo/data/local_data_maintenance.h"
 #include "velmo/local_db/local_database.h"
 
@@ -11,6 +13,8 @@ namespace {
 
 constexpr std::string_view kResourceDidNotStart = "An account resource did not start";
 constexpr std::string_view kDefaultTagsDidNotWrite = "The Default Tags did not write";
+constexpr std::string_view kAccountIdNamesNoFolder = "The account id names no folder; its files were left alone.";
+constexpr std::string_view kAccountFolderOutsideRoot = "The account's folder leads outside the attachments folder.";
 
 // The tables whose rows name their account, with the column that does.
 constexpr std::pair<std::string_view, std::string_view> kAccountOwnedTables[] = {
@@ -40,6 +44,10 @@ std::string accountIdsQuery() {
 }
 
 AccountOutcome<void> succeeded() { return {}; }
+
+AccountOutcome<void> refused(std::string_view reason) {
+  return std::unexpected(std::make_exception_ptr(ArgumentError(std::string(reason))));
+}
 
 // Runs `then` after a success; a failure goes straight to `done`.
 Completion onSuccess(Completion done, std::function<void()> then) {
@@ -274,12 +282,17 @@ void AccountSession::turnStep(SyncEngineTurnControl& turn, bool clearData, std::
 }
 
 void AccountSession::removeAccountData(std::optional<std::string> accountId, Completion done) {
-  if (services_.attachmentsDirectory.empty()) return done(succeeded());
-  const auto directory = accountId ? services_.attachmentsDirectory / *accountId : services_.attachmentsDirectory;
+  const auto& root = services_.attachmentsDirectory;
+  if (root.empty()) return done(succeeded());
+  // The id comes from the auth service's reply: only a UUID may name a folder.
+  if (accountId && !isUuidText(*accountId)) return done(refused(kAccountIdNamesNoFolder));
+  const auto directory = accountId ? root / *accountId : root;
   // A file job, kept off the application thread with the database's work.
   onStorage<void>(
-      [directory](LocalDatabase&) {
-        if (std::filesystem::exists(directory)) std::filesystem::remove_all(directory);
+      [root, directory, whole = !accountId](LocalDatabase&) {
+        if (!std::filesystem::exists(std::filesystem::symlink_status(directory))) return;
+        if (!whole && !pathStaysInside(root, directory)) throw ArgumentError(std::string(kAccountFolderOutsideRoot));
+        std::filesystem::remove_all(directory);
       },
       std::move(done));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "velmo/base/path_safety.h"
 #include "velmo/tasks/models/task.h"
 
 namespace velmo {
@@ -18,9 +19,6 @@ class TaskAttachmentFileGateway {
   // when it exists; a file-system error is thrown.
   virtual void cleanup(const TaskAttachment& attachment) = 0;
 };
-
-// True for the canonical text form of a UUID (8-4-4-4-12 hexadecimal digits).
-bool isUuidText(std::string_view text);
 
 // "attachments/<user id>/<task id>/<attachment id>/content.bin", or none when
 // any id is not a UUID: ids arrive in synced rows, and a crafted one ("..",
