@@ -205,11 +205,17 @@ TaskListPaneState PendingTaskCompletions::apply(const TaskListPaneState& data, c
   }
   for (auto& section : result.sections) section = section.withTasks(present(section.tasks));
   if (!result.sections.empty() && before) {
+    // The first former section of each departed row, found in one pass.
+    std::unordered_map<std::string, const TaskSection*> formerSectionOf;
+    for (const auto& id : departed) formerSectionOf.emplace(id, nullptr);
+    for (const auto& s : before->sections) {
+      for (const auto& t : s.tasks) {
+        if (auto entry = formerSectionOf.find(t->id); entry != formerSectionOf.end() && !entry->second) entry->second = &s;
+      }
+    }
     for (const auto& id : departed) {
-      const auto former = std::ranges::find_if(before->sections, [&](const TaskSection& s) {
-        return std::ranges::any_of(s.tasks, [&](const TaskPtr& t) { return t->id == id; });
-      });
-      if (former == before->sections.end()) continue;
+      const TaskSection* former = formerSectionOf.at(id);
+      if (!former) continue;
       const auto formerOrder = taskIdsOf(former->tasks);
       auto target = std::ranges::find(result.sections, former->id, &TaskSection::id);
       if (target == result.sections.end()) {

@@ -1,6 +1,7 @@
 #include "velmo/task_list_shared/models/task_list/task_reorder_events.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -140,24 +141,25 @@ TaskListPaneState applyTaskSectionMembershipPreview(const TaskSectionMembershipD
 std::vector<std::string> orderedTaskIdsAfterVisibleReorder(const TaskReorderEvent& event,
                                                            const std::vector<std::string>& fullTaskIds,
                                                            const TaskListPaneReady& visible) {
-  const auto full = idSet(fullTaskIds);
-  std::vector<std::string> shown;
-  std::unordered_set<std::string> shownSet;
+  const std::unordered_set<std::string_view> full(fullTaskIds.begin(), fullTaskIds.end());
+  std::unordered_set<std::string_view> shown;
+  shown.reserve(visible.tasks.size());
   for (const auto& task : visible.tasks) {
-    if (!full.contains(task->id)) continue;
-    if (!shownSet.insert(task->id).second) return fullTaskIds;
-    shown.push_back(task->id);
+    if (full.contains(task->id) && !shown.insert(task->id).second) return fullTaskIds;
   }
   if (shown.empty()) return fullTaskIds;
-  std::vector<std::string> reordered;
-  for (const auto& task : applyTaskReorderPreview(event, visible).tasks) {
-    if (shownSet.contains(task->id)) reordered.push_back(task->id);
+  const auto preview = applyTaskReorderPreview(event, visible);
+  std::vector<std::string_view> reordered;
+  reordered.reserve(shown.size());
+  for (const auto& task : preview.tasks) {
+    if (shown.contains(task->id)) reordered.push_back(task->id);
   }
-  if (reordered.size() != shown.size() || idSet(reordered) != shownSet) return fullTaskIds;
+  // Taken from the shown ids, so equal in length means equal as sets.
+  if (reordered.size() != shown.size()) return fullTaskIds;
   std::vector<std::string> result;
   result.reserve(fullTaskIds.size());
   auto next = reordered.begin();
-  for (const auto& id : fullTaskIds) result.push_back(shownSet.contains(id) ? *next++ : id);
+  for (const auto& id : fullTaskIds) result.emplace_back(shown.contains(id) ? *next++ : std::string_view(id));
   return result;
 }
 
