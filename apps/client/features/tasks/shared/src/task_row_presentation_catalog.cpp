@@ -102,8 +102,17 @@ Observable<SharedTaskRowCatalog> watchTaskRowPresentationCatalog(AreaRepository&
          const std::vector<Project>& trashed, const std::vector<ProjectSection>& s) {
         return std::make_shared<const TaskRowPresentationCatalog>(a, mergedProjects(active, logged, trashed), s);
       },
-      areas.watchAllAreas(), projects.watchActiveProjects(), projects.watchLoggedProjects(),
+      areas.watchActiveAreas(), projects.watchActiveProjects(), projects.watchLoggedProjects(),
       projects.watchTrashedProjects(), sections.watchAllProjectSections());
+}
+
+Observable<std::shared_ptr<const TaskRelationshipResolver>> watchTaskRelationshipResolver(AreaRepository& areas,
+                                                                                          ProjectRepository& projects) {
+  return combineLatest2(areas.watchActiveAreas(), projects.watchActiveProjects(),
+                        [](const std::vector<Area>& a, const std::vector<Project>& p) {
+                          return std::shared_ptr<const TaskRelationshipResolver>(
+                              std::make_shared<const TaskRelationshipSnapshot>(a, p));
+                        });
 }
 
 }  // namespace velmo

@@ -62,5 +62,20 @@ TEST_F(TaskRowCatalogStreamTest, TrashedProjectsStillNameTheirTasksHomeAndTaskWr
   EXPECT_EQ(world->emissions, before);
 }
 
+TEST_F(TaskRowCatalogStreamTest, TheRelationshipResolverSeesATasksAreaThroughItsProject) {
+  const auto area = onCore([world = world](LocalDataCore&) { return world->areas->createRootArea("Home")->id; });
+  const auto project = onCore([world = world, area](LocalDataCore&) { return world->projects->createProject("Garden", area)->id; });
+  auto resolver = onCore([world = world](LocalDataCore&) {
+    std::shared_ptr<const TaskRelationshipResolver> latest;
+    auto subscription = watchTaskRelationshipResolver(*world->areas, *world->projects)
+                            .subscribe([&](const std::shared_ptr<const TaskRelationshipResolver>& r) { latest = r; });
+    return latest;
+  });
+  ASSERT_TRUE(resolver);
+  Task task;
+  task.projectId = project;
+  EXPECT_EQ(resolver->resolve(task).areaId, area);
+}
+
 }  // namespace
 }  // namespace velmo

@@ -8,6 +8,7 @@
 
 #include "velmo/base/observable.h"
 #include "velmo/data/providers/async_value.h"
+#include "velmo/tasks/domain/tag_inheritance.h"
 #include "velmo/tasks/models/project.h"
 #include "velmo/tasks/models/task.h"
 #include "velmo/tasks/repositories/area_repository.h"
@@ -69,5 +70,10 @@ AsyncValue<SharedTaskRowCatalog> combineTaskRowCatalog(const TaskRowCatalogInput
 // change of the areas, projects or sections; task writes rebuild nothing.
 Observable<SharedTaskRowCatalog> watchTaskRowPresentationCatalog(AreaRepository& areas, ProjectRepository& projects,
                                                                  ProjectSectionRepository& sections);
+
+// What the views' filters see of a task: its area and inherited tags through
+// its project and areas, over the live areas and active projects.
+Observable<std::shared_ptr<const TaskRelationshipResolver>> watchTaskRelationshipResolver(AreaRepository& areas,
+                                                                                          ProjectRepository& projects);
 
 }  // namespace velmo
