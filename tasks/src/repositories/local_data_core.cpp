@@ -14,7 +14,8 @@ std::unique_ptr<LocalDataCore> openLocalDataCore(const std::string& path, Schedu
   auto database = std::make_unique<LocalDatabase>(SqliteConnection::open(path), clocks.utc);
   database->open();
   auto core = openLocalDataCore(std::move(database), storage);
-  core->tasks = createLocalTaskRepository(*core->database, std::move(scope), std::move(clocks));
+  core->tasks = createLocalTaskRepository(*core->database, scope, clocks);
+  core->recentlyDeleted = createLocalRecentlyDeletedRepository(*core->database, std::move(scope), std::move(clocks));
   return core;
 }
 
