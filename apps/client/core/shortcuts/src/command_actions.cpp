@@ -82,7 +82,7 @@ ActionTable rootActionTable(const RootShortcutCallbacks& c, const ActionTable& a
   return table;
 }
 
-std::optional<Intent> intentForKeys(const std::vector<CommandScope>& scopes, const KeyCombination& keys) {
+std::optional<Intent> intentForKeys(const std::vector<CommandTables>& scopes, const KeyCombination& keys) {
   for (const auto& scope : scopes) {
     if (!scope.keys) continue;
     for (const auto& [bound, intent] : *scope.keys) {
@@ -92,7 +92,7 @@ std::optional<Intent> intentForKeys(const std::vector<CommandScope>& scopes, con
   return std::nullopt;
 }
 
-const CommandHandler* nearestEnabledAction(const std::vector<CommandScope>& scopes, const Intent& intent,
+const CommandHandler* nearestEnabledAction(const std::vector<CommandTables>& scopes, const Intent& intent,
                                            const CommandContext& context) {
   for (const auto& scope : scopes) {
     if (!scope.actions) continue;
@@ -102,7 +102,7 @@ const CommandHandler* nearestEnabledAction(const std::vector<CommandScope>& scop
   return nullptr;
 }
 
-bool dispatchKeys(const std::vector<CommandScope>& scopes, const KeyCombination& keys, const CommandContext& context) {
+bool dispatchKeys(const std::vector<CommandTables>& scopes, const KeyCombination& keys, const CommandContext& context) {
   const auto intent = intentForKeys(scopes, keys);
   if (!intent) return false;
   const auto* action = nearestEnabledAction(scopes, *intent, context);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 namespace velmo {
@@ -149,6 +150,13 @@ std::string commandNameOf(std::string name) {
 }
 
 std::string commandName(const Intent& intent) { return commandNameOf(typeName(intent.type)); }
+
+std::optional<IntentType> intentTypeNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kTypeNames.size(); ++i) {
+    if (commandNameOf(kTypeNames[i]) == name) return static_cast<IntentType>(i);
+  }
+  return std::nullopt;
+}
 
 std::string systemListPath(std::optional<SystemTaskListId> list) { return "/" + listName(list); }
 

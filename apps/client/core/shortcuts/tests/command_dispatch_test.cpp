@@ -46,7 +46,7 @@ TEST(CommandDispatchTest, RootKeysRunTheFramesCommands) {
   FrameLog frame;
   const auto keys = rootKeybindings(AppKeybindingRegistry(), Platform::linuxDesktop);
   const auto actions = rootActionTable(frame.callbacks());
-  const std::vector<CommandScope> scopes = {{&keys, &actions}};
+  const std::vector<CommandTables> scopes = {{&keys, &actions}};
   struct Case {
     KeyCombination keys;
     bool consumed;
@@ -82,7 +82,7 @@ TEST(CommandDispatchTest, ThePagesEnabledActionWinsAndADisabledOnePassesTheKeyOn
       {newTask, commandAction([&](const Intent&) { frame.calls.push_back("page newTask"); },
                               [&](const Intent&) { return pageEnabled; }, diagnostics)},
   };
-  const std::vector<CommandScope> scopes = {{nullptr, &page}, {&rootKeys, &rootActions}};
+  const std::vector<CommandTables> scopes = {{nullptr, &page}, {&rootKeys, &rootActions}};
 
   EXPECT_TRUE(dispatchKeys(scopes, KeyCombination{"Backspace"}, {}));
   EXPECT_TRUE(dispatchKeys(scopes, ctrl("N"), {}));
@@ -103,7 +103,7 @@ TEST(CommandDispatchTest, UndoKeysReachATextFieldsOwnUndoInsideIt) {
   frame.canUndo = true;
   const auto keys = rootKeybindings(AppKeybindingRegistry(), Platform::linuxDesktop);
   const auto actions = rootActionTable(frame.callbacks());
-  const std::vector<CommandScope> scopes = {{&keys, &actions}};
+  const std::vector<CommandTables> scopes = {{&keys, &actions}};
   int fieldUndos = 0;
   const CommandHandler fieldUndo{[&](const Intent&, const CommandContext&) { ++fieldUndos; }, {}};
 

@@ -81,7 +81,7 @@ TEST(KeybindingsTest, AdditionalRowsReplaceRowsWithTheSameKeys) {
   const auto table = rootKeybindings(registry, Platform::linuxDesktop,
                                      {{ctrlN, Intent::of(newArea)}, {KeyCombination{"F2"}, Intent::of(newChecklist)}});
   EXPECT_EQ(table.size(), 22u);
-  EXPECT_EQ(intentForKeys({CommandScope{&table, nullptr}}, ctrlN), Intent::of(newArea));
+  EXPECT_EQ(intentForKeys({CommandTables{&table, nullptr}}, ctrlN), Intent::of(newArea));
 }
 
 TEST(IntentsTest, ValueSemanticsAndNames) {

@@ -87,18 +87,18 @@ ActionTable rootActionTable(const RootShortcutCallbacks& callbacks, const Action
                             bool withDebugCommands = debugCommandsBuilt());
 
 // One scope between the focused item and the window: its keys and actions.
-struct CommandScope {
+struct CommandTables {
   const Keybindings* keys = nullptr;
   const ActionTable* actions = nullptr;
 };
 
 // Scopes are listed innermost first (the focused item's own, then its parents').
 // The intent of the nearest key table that maps the keys.
-std::optional<Intent> intentForKeys(const std::vector<CommandScope>& scopes, const KeyCombination& keys);
+std::optional<Intent> intentForKeys(const std::vector<CommandTables>& scopes, const KeyCombination& keys);
 // The nearest action for the intent's family that is enabled now.
-const CommandHandler* nearestEnabledAction(const std::vector<CommandScope>& scopes, const Intent& intent,
+const CommandHandler* nearestEnabledAction(const std::vector<CommandTables>& scopes, const Intent& intent,
                                            const CommandContext& context);
 // Runs the keys' command; false (the key passes on) when no enabled action answers it.
-bool dispatchKeys(const std::vector<CommandScope>& scopes, const KeyCombination& keys, const CommandContext& context);
+bool dispatchKeys(const std::vector<CommandTables>& scopes, const KeyCombination& keys, const CommandContext& context);
 
 }  // namespace velmo

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,8 @@ std::string toString(const Intent& intent);
 // The type's name without "Intent", first letter lower-cased: "newTask".
 std::string commandName(const Intent& intent);
 std::string commandNameOf(std::string typeName);
+// The type whose command name this is ("newTask"); none for an unknown name.
+std::optional<IntentType> intentTypeNamed(std::string_view commandName);
 
 // The route of a built-in list: "/inbox", "/today", ...
 std::string systemListPath(std::optional<SystemTaskListId> list);
