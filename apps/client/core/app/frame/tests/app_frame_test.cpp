@@ -71,13 +71,20 @@ class FakeNavigation final : public AppFrameNavigation {
     branch = index;
     log.push_back("branch " + std::to_string(index));
   }
-  void go(const std::string& location) override { log.push_back("go " + location); }
+  std::string currentLocation() const override { return location; }
+  void go(const std::string& to, const NavigationExtra& extra) override {
+    location = to;
+    lastExtra = extra;
+    log.push_back("go " + to);
+  }
   void openThingsImport() override {
     branch = kThingsImportBranch;
     log.push_back("things import");
   }
 
   int branch = 0;
+  std::string location = "/inbox";
+  NavigationExtra lastExtra;
   std::vector<std::string> log;
 };
 

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "velmo/app_shortcuts/command_actions.h"
 #include "velmo/app_undo/undo_commands.h"
@@ -14,6 +16,22 @@ namespace velmo {
 enum class AppFrameBranch { workspace = 0, settings = 1 };
 inline constexpr int kThingsImportBranch = 2;
 
+// Opens an area page as a new area, under the parent (none: top level).
+struct AreaCreateRequest {
+  std::optional<std::string> parentAreaId;
+  bool operator==(const AreaCreateRequest&) const = default;
+};
+// Opens a project page as a new project, in the area (none: outside areas).
+struct ProjectCreateRequest {
+  std::optional<std::string> areaId;
+  bool operator==(const ProjectCreateRequest&) const = default;
+};
+// Opens a smart-list page as a new smart list.
+struct NewSmartListRequest {
+  bool operator==(const NewSmartListRequest&) const = default;
+};
+using NavigationExtra = std::variant<std::monostate, AreaCreateRequest, ProjectCreateRequest, NewSmartListRequest>;
+
 // What the frame needs of the router and its navigation shell; the app shell
 // implements it over the real router.
 class AppFrameNavigation {
@@ -21,8 +39,10 @@ class AppFrameNavigation {
   virtual ~AppFrameNavigation() = default;
   virtual int currentBranch() const = 0;
   virtual void switchToBranch(int index) = 0;
+  // The location shown now (path and query).
+  virtual std::string currentLocation() const = 0;
   // Replaces the current location; nothing is pushed.
-  virtual void go(const std::string& location) = 0;
+  virtual void go(const std::string& location, const NavigationExtra& extra = {}) = 0;
   // "/things-import" with a new opening, so the flow starts afresh.
   virtual void openThingsImport() = 0;
 };
