@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,12 @@ class UndoHistory : public std::enable_shared_from_this<UndoHistory<Payload>> {
     openGroupId_.reset();
     redo_.clear();
     undo_.push_back(std::make_shared<Step>(Step{id, std::move(entry)}));
-    if (undo_.size() > kLimit) undo_.erase(undo_.begin(), undo_.end() - static_cast<std::ptrdiff_t>(kLimit));
+    undoIds_.insert(id);
+    if (undo_.size() > kLimit) {
+      const auto oldest = undo_.end() - static_cast<std::ptrdiff_t>(kLimit);
+      for (auto it = undo_.begin(); it != oldest; ++it) undoIds_.erase((*it)->id);
+      undo_.erase(undo_.begin(), oldest);
+    }
     emit();
     return id;
   }
@@ -104,15 +110,19 @@ class UndoHistory : public std::enable_shared_from_this<UndoHistory<Payload>> {
   std::size_t removeWhere(const std::function<bool(const Entry&)>& test) {
     std::size_t removed = 0;
     for (auto* stack : {&undo_, &redo_}) {
-      removed += static_cast<std::size_t>(
-          std::erase_if(*stack, [&](const std::shared_ptr<Step>& step) { return test(step->entry); }));
+      removed += static_cast<std::size_t>(std::erase_if(*stack, [&](const std::shared_ptr<Step>& step) {
+        if (!test(step->entry)) return false;
+        if (stack == &undo_) undoIds_.erase(step->id);
+        return true;
+      }));
     }
     if (openGroupId_ && !stepWithId(*openGroupId_)) openGroupId_.reset();
     if (removed > 0) emit();
     return removed;
   }
 
-  bool hasUndoStep(const std::string& stepId) const { return stepWithId(stepId) != nullptr; }
+  // Constant time: toasts tied to steps ask after every published state.
+  bool hasUndoStep(const std::string& stepId) const { return undoIds_.contains(stepId); }
 
   UndoHistoryState state() const {
     return UndoHistoryState{undo_.empty() ? std::nullopt : std::optional(undo_.back()->entry.label),
@@ -127,6 +137,7 @@ class UndoHistory : public std::enable_shared_from_this<UndoHistory<Payload>> {
     openGroupId_.reset();
     if (undo_.empty() && redo_.empty()) return;
     undo_.clear();
+    undoIds_.clear();
     redo_.clear();
     emit();
   }
@@ -220,12 +231,17 @@ class UndoHistory : public std::enable_shared_from_this<UndoHistory<Payload>> {
     Stack& from = direction == UndoDirection::undo ? undo_ : redo_;
     Stack& to = direction == UndoDirection::undo ? redo_ : undo_;
     const bool wasThere = std::erase(from, step) > 0;
-    if (write == UndoWrite::applied && !choice.outOfOrder && revision == revision_ && wasThere) to.push_back(step);
+    if (wasThere && &from == &undo_) undoIds_.erase(step->id);
+    if (write == UndoWrite::applied && !choice.outOfOrder && revision == revision_ && wasThere) {
+      to.push_back(step);
+      if (&to == &undo_) undoIds_.insert(step->id);
+    }
     emit();
     answer(std::move(outcome));
   }
 
   Stack undo_;
+  std::unordered_set<std::string> undoIds_;  // the ids on the undo stack
   Stack redo_;
   std::uint64_t nextStepNumber_ = 0;
   std::uint64_t revision_ = 0;

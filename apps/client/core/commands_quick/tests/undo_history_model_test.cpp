@@ -9,23 +9,11 @@
 namespace velmo {
 namespace {
 
-class NoToasts final : public AppToasts {
- public:
-  void show(AppToast) override {}
-  void dismiss(const std::string&) override {}
-};
-
-class NoDiagnostics final : public Diagnostics {
- public:
-  void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
-  void reportCaughtError(std::exception_ptr, const std::string&) override {}
-};
-
 TEST(UndoHistoryModelTest, TitlesFollowTheHistoryTheFocusAndTheAccount) {
   InlineScheduler storageThread;
   InlineScheduler uiThread;
   UndoStorage storage(storageThread, uiThread, [] { return std::make_unique<LocalDataCore>(); });
-  AccountUndo undo(storage, {std::make_shared<NoToasts>(), std::make_shared<NoDiagnostics>()},
+  AccountUndo undo(storage, {std::make_shared<DiscardedToasts>(), std::make_shared<DiscardedDiagnostics>()},
                    std::make_shared<TaskListSelectionRequests>());
   UndoHistoryModel model;
   model.follow(undo);

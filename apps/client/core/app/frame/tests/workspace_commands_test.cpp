@@ -28,18 +28,12 @@ class Toasts final : public AppToasts {
   std::vector<std::string> titles;
 };
 
-class NoDiagnostics final : public Diagnostics {
- public:
-  void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
-  void reportCaughtError(std::exception_ptr, const std::string&) override {}
-};
-
 class WorkspaceCommandsTest : public ::testing::Test {
  protected:
   WorkspaceCommandsTest() {
     WorkspaceCommandPorts ports;
     ports.navigation = router;
-    ports.feedback = {toasts, std::make_shared<NoDiagnostics>()};
+    ports.feedback = {toasts, std::make_shared<DiscardedDiagnostics>()};
     ports.newId = [] { return std::string("new-id"); };
     // The sidebar tree: project p1 sits in area A; area C is top level, D is C's child.
     ports.projectCreationAreaId = [](const std::optional<std::string>& area, const std::optional<std::string>& project) {

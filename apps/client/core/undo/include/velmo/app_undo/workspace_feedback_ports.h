@@ -57,4 +57,17 @@ class Diagnostics {
   virtual void reportCaughtError(std::exception_ptr error, const std::string& reason) = 0;
 };
 
+// Feedback that goes nowhere, for work without a window (benchmarks, tools).
+class DiscardedToasts final : public AppToasts {
+ public:
+  void show(AppToast) override {}
+  void dismiss(const std::string&) override {}
+};
+
+class DiscardedDiagnostics final : public Diagnostics {
+ public:
+  void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
+  void reportCaughtError(std::exception_ptr, const std::string&) override {}
+};
+
 }  // namespace velmo
