@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 
 #include "velmo/app_commands_quick/command_scope.h"
+#include "velmo/app_frame/app_frame.h"
+#include <QQuickWindow>
 
 namespace velmo {
 
@@ -75,6 +77,16 @@ std::optional<Intent> intentNamed(const QString& name) {
     if (Intent::openList(list).type == *type) return Intent::openList(list);
   }
   return intent;
+}
+
+bool AppCommands::commandTargetShouldTakeFocus(QQuickItem* target) {
+  if (!target || !target->window()) return false;
+  QQuickItem* focused = target->window()->activeFocusItem();
+  FocusSnapshot focus;
+  focus.hasPrimaryFocus = focused != nullptr;
+  focus.primaryCanFocus = focused && focused->isVisible() && focused->isEnabled();
+  focus.primaryIsAboveCommandTarget = focused && (focused == target || focused->isAncestorOf(target));
+  return ::velmo::commandTargetShouldTakeFocus(focus);
 }
 
 bool AppCommands::isInTextField(QQuickItem* item) { return editableTextFieldAt(item) != nullptr; }

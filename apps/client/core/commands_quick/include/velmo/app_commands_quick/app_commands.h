@@ -36,6 +36,10 @@ class AppCommands : public QObject {
   Q_INVOKABLE bool openSmartList(const QString& smartListId, QQuickItem* focus);
   // "Ctrl+Alt+N"; empty for a command without keys.
   Q_INVOKABLE QString shortcutText(const QString& intent) const;
+  // After a branch switch: whether the command target should take the focus
+  // (nothing focused, the focused item can no longer hold it, or the focus
+  // sits above the target). A field the new branch focused keeps it.
+  Q_INVOKABLE static bool commandTargetShouldTakeFocus(QQuickItem* target);
   // Whether the item sits in an editable text field.
   Q_INVOKABLE static bool isInTextField(QQuickItem* item);
 
