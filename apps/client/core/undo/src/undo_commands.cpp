@@ -116,6 +116,55 @@ std::string UndoCommands::recordActive(const std::vector<TrashItem>& items, cons
   return record(TrashUndoStep::active(items, storage_)->entry(label));
 }
 
+template <class R, class Restore>
+std::optional<std::string> UndoCommands::recordRows(const R& receipt, const UndoLabel& label, Restore restore,
+                                                    typename RowUndoStep<R>::TaskIdsOf taskIdsOf) {
+  if (receipt.isEmpty()) return std::nullopt;
+  return record(
+      RowUndoStep<R>::create(restoreThrough<R>(storage_, restore), std::move(taskIdsOf), receipt)->entry(label));
+}
+
+std::optional<std::string> UndoCommands::recordProjectWrite(const ProjectUndoReceipt& receipt) {
+  return recordRows(receipt, projectStepLabel(receipt), [](LocalDataCore& core, const ProjectUndoReceipt& r) {
+    return required(core.projects).restoreProjectWrite(r);
+  });
+}
+
+std::optional<std::string> UndoCommands::recordAreaWrite(const AreaReceipt& receipt) {
+  return recordRows(receipt, areaStepLabel(receipt), [](LocalDataCore& core, const AreaReceipt& r) {
+    return required(core.areas).restoreAreaFields(r);
+  });
+}
+
+std::optional<std::string> UndoCommands::recordProjectSectionWrite(const ProjectSectionReceipt& receipt) {
+  return recordRows(receipt, projectSectionStepLabel(receipt), [](LocalDataCore& core, const ProjectSectionReceipt& r) {
+    return required(core.projectSections).restoreProjectSectionFields(r);
+  });
+}
+
+std::optional<std::string> UndoCommands::recordTagWrite(const TagsReceipt& receipt) {
+  return recordRows(receipt, tagStepLabel(receipt), [](LocalDataCore& core, const TagsReceipt& r) {
+    return required(core.tags).restoreTagFields(r);
+  });
+}
+
+std::optional<std::string> UndoCommands::recordSmartListTaskOrderWrite(const SmartListTaskOrderReceipt& receipt) {
+  // The payload: each changed row's task, as it is after the change, or was before it.
+  auto taskIdsOf = [](const SmartListTaskOrderReceipt& r) {
+    TaskIds ids;
+    for (const auto& change : r.changes) {
+      const auto& snapshot = change.after ? change.after : change.before;
+      if (!snapshot) continue;
+      if (const auto* id = snapshot->valueOf(SmartListTaskOrderUndoField::taskId).text()) ids.push_back(*id);
+    }
+    return ids;
+  };
+  return recordRows(
+      receipt, "Reorder Tasks",
+      [](LocalDataCore& core, const SmartListTaskOrderReceipt& r) { return required(core.smartLists).restoreTaskOrder(r); },
+      taskIdsOf);
+}
+
 void UndoCommands::beginCompletionBatch(std::string toastId) {
   batchActive_ = true;
   batchToastId_ = std::move(toastId);

@@ -4,17 +4,6 @@
 
 namespace velmo {
 
-namespace {
-
-template <class R, class Restore>
-UndoRestoreCall<R> restoreThrough(UndoStorage& storage, Restore restore) {
-  return [&storage, restore](const R& receipt, std::function<void(UndoRestoreAnswer<R>)> done) {
-    runOnStorage<UndoRestore<R>>(
-        storage, [restore, receipt](LocalDataCore& core) { return restore(core, receipt); }, std::move(done));
-  };
-}
-
-}  // namespace
 
 std::shared_ptr<RowUndoStep<TaskFieldsReceipt>> taskFieldsUndoStep(UndoStorage& storage, TaskFieldsReceipt receipt) {
   return RowUndoStep<TaskFieldsReceipt>::create(

@@ -233,6 +233,23 @@ TEST_F(UndoCommandsTest, UndoingACreationMovesItToRecentlyDeletedAndRedoBringsIt
   EXPECT_EQ(statusOf("n"), "active");
 }
 
+TEST_F(UndoCommandsTest, RowWritesOfOtherKindsUndoThroughTheirRepositories) {
+  const auto areaId = onCore<std::string>([](LocalDataCore& core) { return core.areas->createRootArea("Home")->id; });
+  auto titleOf = [&] {
+    return onCore<std::string>(
+        [&](LocalDataCore& core) { return core.database->areas().select("WHERE id = ?", {areaId}).front().title; });
+  };
+  commands->writeRecorded<AreaWrite>(
+      "Unable to rename area.", [&](LocalDataCore& core) { return core.areas->renameArea(areaId, "House"); },
+      [this](const AreaWrite& w) { commands->recordAreaWrite(w.receipt); });
+  EXPECT_EQ(commands->state().undoLabel, "Rename Area");
+  commands->undo();
+  EXPECT_EQ(titleOf(), "Home");
+  commands->redo();
+  EXPECT_EQ(titleOf(), "House");
+  EXPECT_EQ(commands->recordAreaWrite(AreaReceipt{}), std::nullopt);
+}
+
 TEST_F(UndoCommandsTest, NoBreadcrumbHoldsATaskTitle) {
   const std::string title = "Call Dr. Jones about the biopsy";
   addTask("a", title);

@@ -71,6 +71,12 @@ class UndoCommands : public std::enable_shared_from_this<UndoCommands> {
   std::optional<std::string> recordDelete(const TrashGroupReceipt& receipt);
   // Items made active by the write (created, duplicated, pasted, restored).
   std::string recordActive(const std::vector<TrashItem>& items, const UndoLabel& label);
+  // Writes of the other rows, labelled from their receipts.
+  std::optional<std::string> recordProjectWrite(const ProjectUndoReceipt& receipt);
+  std::optional<std::string> recordAreaWrite(const AreaReceipt& receipt);
+  std::optional<std::string> recordProjectSectionWrite(const ProjectSectionReceipt& receipt);
+  std::optional<std::string> recordTagWrite(const TagsReceipt& receipt);
+  std::optional<std::string> recordSmartListTaskOrderWrite(const SmartListTaskOrderReceipt& receipt);
 
   // -- Completion batch: the completions of one list page, one step while its
   // group stays open.
@@ -104,6 +110,9 @@ class UndoCommands : public std::enable_shared_from_this<UndoCommands> {
 
   std::string record(const AppUndoEntry& entry);
   std::string recordStatusStep(const TaskStatusReceipt& receipt, const std::string& verb);
+  template <class R, class Restore>
+  std::optional<std::string> recordRows(const R& receipt, const UndoLabel& label, Restore restore,
+                                        typename RowUndoStep<R>::TaskIdsOf taskIdsOf = {});
   void dismissGoneToasts();
   void report(const Outcome& outcome, UndoDirection direction);
   void breadcrumb(const std::string& kind, const AppUndoEntry& entry, const std::optional<std::string>& outcome);

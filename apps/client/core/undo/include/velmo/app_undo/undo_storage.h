@@ -51,4 +51,20 @@ void runOnStorage(UndoStorage& storage, Job job, std::function<void(StorageAnswe
       std::move(done));
 }
 
+// Restores through the core on the storage thread: `restore(core, receipt)`.
+template <class R, class Restore>
+UndoRestoreCall<R> restoreThrough(UndoStorage& storage, Restore restore) {
+  return [&storage, restore](const R& receipt, std::function<void(UndoRestoreAnswer<R>)> done) {
+    runOnStorage<UndoRestore<R>>(
+        storage, [restore, receipt](LocalDataCore& core) { return restore(core, receipt); }, std::move(done));
+  };
+}
+
+// The core's repository, or a storage failure when this core has none.
+template <class Repository>
+Repository& required(const std::unique_ptr<Repository>& repository) {
+  if (!repository) throw std::logic_error("the data core has no such repository");
+  return *repository;
+}
+
 }  // namespace velmo
