@@ -3,7 +3,6 @@
 #include <QQmlEngine>
 
 #include "velmo/app_commands_quick/command_scope.h"
-#include "velmo/app_frame/app_frame.h"
 #include <QQuickWindow>
 
 namespace velmo {
@@ -79,14 +78,18 @@ std::optional<Intent> intentNamed(const QString& name) {
   return intent;
 }
 
-bool AppCommands::commandTargetShouldTakeFocus(QQuickItem* target) {
-  if (!target || !target->window()) return false;
-  QQuickItem* focused = target->window()->activeFocusItem();
+FocusSnapshot focusSnapshotOf(QQuickItem* target) {
   FocusSnapshot focus;
+  if (!target || !target->window()) return FocusSnapshot{true, true, false};  // gone: leave the focus alone
+  QQuickItem* focused = target->window()->activeFocusItem();
   focus.hasPrimaryFocus = focused != nullptr;
   focus.primaryCanFocus = focused && focused->isVisible() && focused->isEnabled();
   focus.primaryIsAboveCommandTarget = focused && (focused == target || focused->isAncestorOf(target));
-  return ::velmo::commandTargetShouldTakeFocus(focus);
+  return focus;
+}
+
+bool AppCommands::commandTargetShouldTakeFocus(QQuickItem* target) {
+  return target && ::velmo::commandTargetShouldTakeFocus(focusSnapshotOf(target));
 }
 
 bool AppCommands::isInTextField(QQuickItem* item) { return editableTextFieldAt(item) != nullptr; }

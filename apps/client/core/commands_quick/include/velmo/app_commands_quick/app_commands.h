@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "velmo/app_frame/app_frame.h"
 #include "velmo/app_shortcuts/command_actions.h"
 
 namespace velmo {
@@ -63,6 +64,8 @@ class AppCommands : public QObject {
 
 // The key press as the key tables name it; none for keys they never bind.
 std::optional<KeyCombination> keyCombinationFor(int key, Qt::KeyboardModifiers modifiers);
+// Where the window's focus is, seen from the command target.
+FocusSnapshot focusSnapshotOf(QQuickItem* target);
 // The command named in QML ("newTask", "openToday").
 std::optional<Intent> intentNamed(const QString& name);
 
