@@ -179,24 +179,32 @@ void UndoCommands::endCompletionBatch() {
 }
 
 void UndoCommands::undoCompletionBatch(std::function<void()> done) {
-  auto ids = std::make_shared<std::vector<std::string>>(std::exchange(batchStepIds_, {}));
+  // Newest first, each run after the one before has been reported. The
+  // pending run's callback keeps the walk alive.
+  struct Walk : std::enable_shared_from_this<Walk> {
+    std::weak_ptr<UndoCommands> commands;
+    std::vector<std::string> ids;
+    std::function<void()> done;
+
+    void next() {
+      auto self = commands.lock();
+      if (!self || ids.empty()) {
+        if (done) done();
+        return;
+      }
+      const std::string id = ids.back();
+      ids.pop_back();
+      self->history_->undoStep(id, self->reporting(UndoDirection::undo, [walk = shared_from_this()] { walk->next(); }));
+    }
+  };
+  auto walk = std::make_shared<Walk>();
+  walk->commands = weak_from_this();
+  walk->ids = std::exchange(batchStepIds_, {});
+  walk->done = std::move(done);
   batchStepId_.reset();
   batchStep_.reset();
   endCompletionBatch();
-  // Newest first, each run after the one before has been reported.
-  auto next = std::make_shared<std::function<void()>>();
-  *next = [weak = weak_from_this(), ids, next, done = std::move(done)] {
-    auto self = weak.lock();
-    if (!self || ids->empty()) {
-      if (done) done();
-      *next = nullptr;  // lets go of the loop that holds itself
-      return;
-    }
-    const std::string id = ids->back();
-    ids->pop_back();
-    self->history_->undoStep(id, self->reporting(UndoDirection::undo, [next] { (*next)(); }));
-  };
-  (*next)();
+  walk->next();
 }
 
 void UndoCommands::tieToast(const std::string& stepId, const std::string& toastId) {
