@@ -14,7 +14,13 @@ std::unique_ptr<LocalDataCore> openLocalDataCore(const std::string& path, Schedu
   auto database = std::make_unique<LocalDatabase>(SqliteConnection::open(path), clocks.utc);
   database->open();
   auto core = openLocalDataCore(std::move(database), storage);
-  core->tasks = createLocalTaskRepository(*core->database, std::move(scope), std::move(clocks));
+  core->tasks = createLocalTaskRepository(*core->database, scope, clocks);
+  core->recentlyDeleted = createLocalRecentlyDeletedRepository(*core->database, scope, clocks);
+  core->projects = createLocalProjectRepository(*core->database, scope, clocks);
+  core->areas = createLocalAreaRepository(*core->database, scope, clocks);
+  core->projectSections = createLocalProjectSectionRepository(*core->database, scope, clocks);
+  core->tags = createLocalTagsRepository(*core->database, scope, clocks);
+  core->smartLists = createLocalSmartListRepository(*core->database, std::move(scope), std::move(clocks));
   return core;
 }
 

@@ -5,6 +5,12 @@
 
 #include "velmo/base/scheduler.h"
 #include "velmo/local_db/local_database.h"
+#include "velmo/tasks/repositories/area_repository.h"
+#include "velmo/tasks/repositories/project_repository.h"
+#include "velmo/tasks/repositories/project_section_repository.h"
+#include "velmo/tasks/repositories/recently_deleted_repository.h"
+#include "velmo/tasks/repositories/smart_list_repository.h"
+#include "velmo/tasks/repositories/tags_repository.h"
 #include "velmo/tasks/repositories/task_repository.h"
 
 namespace velmo {
@@ -17,6 +23,12 @@ struct LocalDataCore {
   // Declared after the database: destroyed before it. Null while no account
   // gives the repositories their scope.
   std::unique_ptr<TaskRepositoryImpl> tasks;
+  std::unique_ptr<RecentlyDeletedRepositoryImpl> recentlyDeleted;
+  std::unique_ptr<ProjectRepositoryImpl> projects;
+  std::unique_ptr<AreaRepositoryImpl> areas;
+  std::unique_ptr<ProjectSectionRepositoryImpl> projectSections;
+  std::unique_ptr<TagsRepositoryImpl> tags;
+  std::unique_ptr<SmartListRepositoryImpl> smartLists;
 };
 
 // Takes a database opened on the calling thread (the storage thread) and
@@ -26,7 +38,7 @@ std::unique_ptr<LocalDataCore> openLocalDataCore(std::unique_ptr<LocalDatabase> 
 
 // Opens the database file (":memory:" for a private one) on the calling
 // thread, which becomes the only thread that may use it, as above, with the
-// task repository of the scope.
+// repositories of the scope that undo restores through.
 std::unique_ptr<LocalDataCore> openLocalDataCore(const std::string& path, Scheduler& storage, LocalTaskScope scope,
                                                  RepositoryClocks clocks);
 
