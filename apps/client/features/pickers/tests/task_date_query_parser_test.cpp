@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include "velmo/testing/time_zone_guard.h"
 
 namespace velmo {
 namespace {
@@ -97,14 +96,13 @@ TEST(TaskDateQueryParser, SomedayAndClearCarryNoDate) {
 // Weeks are counted in calendar days, so the night the clocks go back in
 // Central Europe does not pull "in 2 weeks" onto the day before.
 TEST(TaskDateQueryParser, WeeksAcrossADaylightSavingChangeStayWhole) {
-  const char* previous = std::getenv("TZ");
-  const std::string saved = previous ? previous : "";
-  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-  tzset();
-  const auto result = kTaskDateQueryParser.parse(u"in 2 weeks", 2026y / October / 20);
-  const auto relative = kTaskDateQueryParser.parse(u"nov 3", 2026y / October / 20);
-  if (previous) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
-  tzset();
+  std::optional<ParsedDateQueryResult> result;
+  std::optional<ParsedDateQueryResult> relative;
+  {
+    const testing::TimeZoneGuard berlin(testing::kBerlin);
+    result = kTaskDateQueryParser.parse(u"in 2 weeks", 2026y / October / 20);
+    relative = kTaskDateQueryParser.parse(u"nov 3", 2026y / October / 20);
+  }
   ASSERT_TRUE(result);
   EXPECT_EQ(result->date, CalendarDay{2026y / November / 3});
   EXPECT_EQ(result->relativeLabel, "In 14 days");

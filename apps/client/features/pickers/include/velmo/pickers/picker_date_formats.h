@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "velmo/base/instant.h"
@@ -14,5 +15,17 @@ std::string formatDaySkeleton(CalendarDay day, const char* skeleton, const std::
 inline std::string formatShortDate(CalendarDay day, const std::string& locale) {
   return formatDaySkeleton(day, "yMMMd", locale);
 }
+
+}  // namespace velmo
+
+namespace velmo {
+
+// An instant in the process's time zone under an ICU skeleton ("jm" gives
+// "9:05 AM" in en_US).
+std::string formatInstantSkeleton(Instant instant, const char* skeleton, const std::string& locale);
+
+// The locale's canonical name ("en-US" gives "en_US") when ICU has date
+// formats for it; none otherwise, and for an empty name.
+std::optional<std::string> validDateLocale(const std::string& name);
 
 }  // namespace velmo
