@@ -1,6 +1,7 @@
 #include "velmo/pickers/repeat_draft.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "velmo/pickers/picker_date_formats.h"
 #include "velmo/tasks/domain/task_recurrence_calculator.h"
@@ -103,6 +104,31 @@ std::optional<TaskRecurrenceRule> RepeatDraft::toRule(TaskRecurrenceMode mode, C
   rule.reminderTime = reminderTime;
   rule.isActive = isActive;
   return rule;
+}
+
+std::optional<std::int64_t> repeatNumberFieldValue(std::u16string_view text, std::int64_t minimum) {
+  std::string digits;
+  for (char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return std::nullopt;
+    digits.push_back(static_cast<char>(unit));
+  }
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  if (value < minimum || value > kLargestRepeatNumber) return std::nullopt;
+  return value;
+}
+
+std::vector<int> toggledRepeatWeekday(const std::vector<int>& weekdays, int weekday) {
+  std::vector<int> result = weekdays;
+  const auto found = std::ranges::find(result, weekday);
+  if (found == result.end()) {
+    result.push_back(weekday);
+    std::ranges::sort(result);
+  } else if (result.size() > 1) {
+    result.erase(found);
+  }
+  return result;
 }
 
 CalendarDay repeatDayOf(const OptionalTaskWhen& when, CalendarDay today) {

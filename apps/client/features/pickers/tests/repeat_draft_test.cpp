@@ -111,6 +111,19 @@ TEST(RepeatPlan, AScheduleThatNeverComesGivesNoPlanEvenForADatedTask) {
   }
 }
 
+TEST(RepeatFields, NumbersAndWeekdays) {
+  const std::vector<std::pair<std::u16string, std::optional<std::int64_t>>> intervals{
+      {u"", std::nullopt},  {u"0", std::nullopt},   {u"1", 1},   {u"999", 999},
+      {u"1000", std::nullopt}, {u"12a", std::nullopt}, {u"-3", std::nullopt},
+      {u"99999999999999999999999", std::nullopt}};
+  for (const auto& [text, value] : intervals) EXPECT_EQ(repeatNumberFieldValue(text, 1), value);
+  EXPECT_EQ(repeatNumberFieldValue(u"0", 0), 0);
+
+  EXPECT_EQ(toggledRepeatWeekday({3}, 3), (std::vector<int>{3})) << "the only weekday stays";
+  EXPECT_EQ(toggledRepeatWeekday({3}, 1), (std::vector<int>{1, 3}));
+  EXPECT_EQ(toggledRepeatWeekday({1, 3}, 3), (std::vector<int>{1}));
+}
+
 TEST(RepeatTexts, NextDateTexts) {
   EXPECT_EQ(formatRepeatNextDate(2025y / February / 3, "en_US"), "Mon, Feb 3");
   EXPECT_EQ(formatRepeatSkipHint(std::nullopt, "en_US"), "ends the repeat");

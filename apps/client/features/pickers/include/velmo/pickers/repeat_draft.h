@@ -75,6 +75,13 @@ CalendarDay repeatDayOf(const OptionalTaskWhen& when, CalendarDay today);
 std::optional<RepeatPlan> planRepeat(const OptionalTaskWhen& when, const RepeatDraft& draft, TaskRecurrenceMode mode,
                                      CalendarDay today);
 
+// A number field's value: its digits as an integer from `minimum` to 999;
+// none for any other text (empty, too long, out of range), never an error.
+std::optional<std::int64_t> repeatNumberFieldValue(std::u16string_view text, std::int64_t minimum);
+
+// The weekdays after a tap on one; the only weekday left stays chosen.
+std::vector<int> toggledRepeatWeekday(const std::vector<int>& weekdays, int weekday);
+
 // Shown where a plan is missing.
 inline constexpr std::string_view kNoRepeatDatesLeft = "No dates left";
 
