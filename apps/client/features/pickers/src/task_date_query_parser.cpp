@@ -39,6 +39,8 @@ constexpr std::u16string_view kMonthAlternation =
     u"jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|september|oct|october|"
     u"nov|november|dec|december";
 
+constexpr std::size_t kLongestDateQuery = 200;
+
 const Regex& pattern(const std::u16string& source) { return compiledOnce(source, Regex::Case::sensitive); }
 
 std::optional<unsigned> monthOfWord(std::u16string_view word) {
@@ -298,7 +300,9 @@ long long calendarDaysBetween(CalendarDay from, CalendarDay to) {
 
 std::optional<ParsedDateQueryResult> TaskDateQueryParser::parse(std::u16string_view query, CalendarDay today) const {
   const std::u16string text = normalised(query);
-  if (text.empty()) return std::nullopt;
+  // No date phrase is this long; a pasted page must not reach the title
+  // parser on every keystroke.
+  if (text.empty() || text.size() > kLongestDateQuery) return std::nullopt;
   if (text == u"someday") return ParsedDateQueryResult{std::nullopt, std::nullopt, true, false, {}, std::nullopt};
   if (text == u"anytime" || text == u"clear" || text == u"none" || text == u"remove") {
     return ParsedDateQueryResult{std::nullopt, std::nullopt, false, true, {}, std::nullopt};

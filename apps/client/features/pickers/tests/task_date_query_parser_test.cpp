@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{u"9999999999m", kMonday, std::nullopt},
         QueryCase{u"march 15, 9999", kMonday, 9999y / March / 15},
         QueryCase{u"gibberish words", kMonday, std::nullopt},
+        QueryCase{std::u16string(300, u' ') + u"tomorrow" + std::u16string(300, u' '), kMonday, 2026y / March / 10},
+        QueryCase{u"tomorrow " + std::u16string(300, u'x'), kMonday, std::nullopt},
         QueryCase{u"   ", kMonday, std::nullopt}));
 
 TEST(TaskDateQueryParser, SomedayAndClearCarryNoDate) {
