@@ -27,6 +27,13 @@ TagsFieldContext::TagsFieldContext(std::vector<std::string> directNames, std::ve
       foldedDirect_(folded(directNames_)),
       foldedInherited_(folded(inheritedNames_)) {}
 
+TagsFieldContext::TagsFieldContext(std::vector<std::string> directNames, const std::vector<InheritedTag>& inheritedTags)
+    : TagsFieldContext(std::move(directNames), [&] {
+        std::vector<std::string> names;
+        for (const InheritedTag& inherited : inheritedTags) names.push_back(inherited.tag.name);
+        return names;
+      }()) {}
+
 bool TagsFieldContext::isDirect(std::string_view name) const { return holds(foldedDirect_, name); }
 bool TagsFieldContext::isInherited(std::string_view name) const { return holds(foldedInherited_, name); }
 

@@ -49,7 +49,8 @@ TEST(TagsPickerOptions, HighlightWrapsBothWays) {
 }
 
 TEST(TagsPickerOptions, ChoosingFollowsDirectAndInheritedNames) {
-  const TagsFieldContext context({"Errands"}, {"WORK"});
+  const TagsFieldContext context(
+      {"Errands"}, std::vector<InheritedTag>{{tag("2", "WORK"), {TagInheritanceSourceKind::area, "a", "Job"}}});
   EXPECT_FALSE(reportsTagChoice(context, tag("1", "errands"), false));
   EXPECT_TRUE(reportsTagChoice(context, tag("1", "errands"), true));
   EXPECT_FALSE(reportsTagChoice(context, tag("2", "Work"), true));

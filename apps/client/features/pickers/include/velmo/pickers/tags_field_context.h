@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "velmo/tasks/domain/tag_inheritance.h"
+
 namespace velmo {
 
 // The direct and inherited tag names of one target as a tag control sees them.
@@ -12,6 +14,8 @@ class TagsFieldContext {
  public:
   TagsFieldContext() = default;
   TagsFieldContext(std::vector<std::string> directNames, std::vector<std::string> inheritedNames);
+  // From the tags a target inherits, as TaskRelationshipSnapshot lists them.
+  TagsFieldContext(std::vector<std::string> directNames, const std::vector<InheritedTag>& inheritedTags);
 
   const std::vector<std::string>& directNames() const { return directNames_; }
   const std::vector<std::string>& inheritedNames() const { return inheritedNames_; }
