@@ -19,6 +19,7 @@
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
+#include "velmo/base/error_reporting.h"
 #include "velmo/data/database_summary.h"
 #include "velmo/sync_engine/synced_database.h"
 
@@ -141,7 +142,10 @@ void VelmoApplication::startStorage(const Options& options) {
   storage_ = std::make_unique<StorageThread>(path.string(), systemUtcClock(), scheduler_, quitForUnopenedDatabase);
   if (!options.printDatabaseSummary) return;
   storage_->facade().run([](LocalDataCore& core) { return readDatabaseSummary(*core.database); },
-                         [path](DatabaseSummary summary) { printDatabaseSummary(path, summary); });
+                         [path](std::expected<DatabaseSummary, std::exception_ptr> summary) {
+                           if (summary) return printDatabaseSummary(path, *summary);
+                           reportUnexpectedError(summary.error(), "Reading the database summary");
+                         });
 }
 
 void VelmoApplication::buildWindowContent(QQuickWindow& window) {
