@@ -33,10 +33,10 @@ void BM_WriteRefreshAllLists(benchmark::State& state) {
             core.database->execute("UPDATE tasks SET title = ? WHERE id = 'task-00000000'", {title});
           });
         },
-        [&](Result<void, TaskFailure>) {
+        [&](std::expected<Result<void, TaskFailure>, std::exception_ptr>) {
           // Queued behind the announcement the write posted: once it is back,
           // every list has refreshed and posted its snapshot before it.
-          facade.run([](LocalDataCore&) { return 0; }, [&](int) { settled = true; });
+          facade.run([](LocalDataCore&) { return 0; }, [&](std::expected<int, std::exception_ptr>) { settled = true; });
         });
     ui.runUntil([&] { return settled; });
     delivered += snapshots - before;

@@ -90,19 +90,20 @@ void BM_SyncUpload(benchmark::State& state) {
     state.PauseTiming();
     auto db = testing::openSyncedTestDatabase(fixedNow);
     for (std::int64_t i = 0; i < changes; ++i) testing::insertTask(*db, "t" + std::to_string(i), "Task");
-    PowerSyncClientChangeSource source(*db);
-    ChangeUploadPipeline pipeline(source, storage, loop,
-                                  std::make_shared<ClientChangeTransportAdapter>(backend->changeUpload()), {});
+    auto source = std::make_shared<PowerSyncClientChangeSource>(*db);
+    auto pipeline = ChangeUploadPipeline::create(source, storage, loop,
+                                                 std::make_shared<ClientChangeTransportAdapter>(backend->changeUpload()),
+                                                 {});
     state.ResumeTiming();
 
     bool more = true;
     while (more) {
-      auto result = loop.await<Outcome<bool>>([&](auto done) { pipeline.uploadNext(done); });
+      auto result = loop.await<Outcome<bool>>([&](auto done) { pipeline->uploadNext(done); });
       more = result && *result && **result;
     }
 
     state.PauseTiming();
-    if (source.pendingCount() != 0) state.SkipWithError("changes left");
+    if (source->pendingCount() != 0) state.SkipWithError("changes left");
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * changes);

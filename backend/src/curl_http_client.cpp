@@ -114,14 +114,14 @@ class CurlHttpClient final : public HttpClient {
  private:
   void run() {
     while (true) {
+      std::deque<std::unique_ptr<Transfer>> arrived;
       {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        while (!incoming_.empty()) {
-          start(std::move(incoming_.front()));
-          incoming_.pop_front();
-        }
+        arrived.swap(incoming_);
       }
+      // Started outside the lock: starting may answer at once through the scheduler.
+      for (auto& transfer : arrived) start(std::move(transfer));
       int stillRunning = 0;
       curl_multi_perform(multi_, &stillRunning);
       finishCompleted();

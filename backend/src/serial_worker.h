@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "velmo/base/error_reporting.h"
+
 namespace velmo {
 
 // One thread that runs blocking jobs in the order they were given. The
@@ -41,7 +43,12 @@ class SerialWorker {
       auto job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
-      job();
+      try {
+        job();
+      } catch (...) {
+        // A failing job must not end the thread (and the program) or stop the jobs after it.
+        reportUnexpectedError(std::current_exception(), "SerialWorker job");
+      }
     }
   }
 

@@ -69,19 +69,21 @@ void LocalCalendarDay::checkDayChanged() {
 
 void LocalCalendarDay::onResumed() {
   checkDayChanged();
-  // A copy: a listener may remove itself or others while the calls run.
-  std::vector<std::pair<ListenerId, ResumeListener>> listeners(resumeListeners_.begin(), resumeListeners_.end());
-  for (const auto& [id, listener] : listeners) {
-    listener();
+  // A copy: a listener may remove itself or others while the calls run; one
+  // removed by an earlier listener is not called.
+  const auto listeners = resumeListeners_;
+  const std::map<ListenerId, ResumeListener> snapshot = *listeners;
+  for (const auto& [id, listener] : snapshot) {
+    if (listeners->contains(id)) listener();
   }
 }
 
 LocalCalendarDay::ListenerId LocalCalendarDay::addResumeListener(ResumeListener listener) {
   const ListenerId id = nextListenerId_++;
-  resumeListeners_.emplace(id, std::move(listener));
+  resumeListeners_->emplace(id, std::move(listener));
   return id;
 }
 
-void LocalCalendarDay::removeResumeListener(ListenerId id) { resumeListeners_.erase(id); }
+void LocalCalendarDay::removeResumeListener(ListenerId id) { resumeListeners_->erase(id); }
 
 }  // namespace velmo

@@ -93,11 +93,14 @@ TEST(LocalCalendarDayTest, AResumeChecksTheDayBeforeCallingEveryListener) {
 
   std::vector<std::string> calls;
   LocalCalendarDay::ListenerId first = 0;
+  LocalCalendarDay::ListenerId third = 0;
   first = day.addResumeListener([&] {
     calls.push_back("first saw " + std::to_string(static_cast<unsigned>(day.current().day())));
     day.removeResumeListener(first);
+    day.removeResumeListener(third);  // removed before its turn: not called
   });
   day.addResumeListener([&] { calls.push_back("second"); });
+  third = day.addResumeListener([&] { calls.push_back("third"); });
 
   // Asleep from 22:00 to 08:00 the next morning: the timer never ran.
   now = utc(sys_days{2026y / 3 / 11}, 8h);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ TEST(ObservableTest, CancellingStopsDeliveryAtOnceEvenDuringAnEmission) {
   }
   subject.emit(2);
   EXPECT_TRUE(second.empty());
+}
+
+TEST(ObservableTest, AnEmissionOutlivesASubscriberDestroyingTheSubject) {
+  auto owner = std::make_unique<Subject<int>>();
+  std::vector<int> later;
+  auto destroying = owner->observable().subscribe([&](const int&) { owner.reset(); });
+  auto after = owner->observable().subscribe([&](const int& v) { later.push_back(v); });
+  owner->emit(7);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(later, std::vector<int>{7});
 }
 
 TEST(ObservableTest, DistinctUntilChangedDropsRepeatsOnly) {

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "velmo/base/error_reporting.h"
 #include "velmo/base/operation_chain.h"
 
 namespace velmo {
@@ -30,6 +33,26 @@ TEST(OperationChainTest, EachOperationWaitsForTheOneBeforeToFinishOnce) {
   finishFirst();
   chain.run([&](std::function<void()>) { started.push_back(4); });
   EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(OperationChainTest, AThrowingOperationIsReportedAndTheNextOneRuns) {
+  std::vector<std::string> reported;
+  ScopedErrorReporter reporter([&](std::exception_ptr error, std::string_view) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reported.emplace_back(e.what());
+    }
+  });
+  OperationChain chain;
+  bool secondRan = false;
+  chain.run([](std::function<void()>) { throw std::runtime_error("broken step"); });
+  chain.run([&](std::function<void()> finished) {
+    secondRan = true;
+    finished();
+  });
+  EXPECT_TRUE(secondRan);
+  EXPECT_EQ(reported, std::vector<std::string>{"broken step"});
 }
 
 TEST(OperationChainTest, FinishingAfterTheChainIsGoneDoesNothing) {

@@ -14,6 +14,15 @@
 namespace velmo {
 namespace {
 
+std::string messageOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
 // A stand-in core: a counter with a hot stream of its value.
 struct CounterCore {
   int value = 0;
@@ -42,12 +51,24 @@ class StorageFacadeTest : public ::testing::Test {
 
 TEST_F(StorageFacadeTest, JobsRunOnStorageAndResultsComeBackOnTheUi) {
   std::vector<int> results;
-  facade->run([](CounterCore& core) { return core.add(2), core.value; }, [&](int value) { results.push_back(value); });
+  facade->run([](CounterCore& core) { return core.add(2), core.value; },
+              [&](std::expected<int, std::exception_ptr> value) { results.push_back(value.value()); });
   EXPECT_TRUE(results.empty());
   storage.runPending();
   EXPECT_TRUE(results.empty());  // the UI has not had its turn yet
   ui.runPending();
   EXPECT_EQ(results, std::vector<int>{2});
+}
+
+TEST_F(StorageFacadeTest, AThrowingJobIsAnsweredWithItsError) {
+  std::vector<std::string> answers;
+  facade->run([](CounterCore&) -> int { throw std::runtime_error("disk full"); },
+              [&](std::expected<int, std::exception_ptr> answer) { answers.push_back(messageOf(answer.error())); });
+  facade->run([](CounterCore& core) { return core.value; },
+              [&](std::expected<int, std::exception_ptr> answer) { answers.push_back(std::to_string(*answer)); });
+  storage.runPending();
+  ui.runPending();
+  EXPECT_EQ(answers, (std::vector<std::string>{"disk full", "0"}));
 }
 
 TEST_F(StorageFacadeTest, SnapshotsPilingUpBeforeTheUiTakesThemArriveAsTheLatest) {
@@ -80,7 +101,6 @@ TEST(StorageFacadeOpenTest, AFailedOpenReachesTheUiAndLeavesTheFacadeEmpty) {
   ManualScheduler storage;
   ManualScheduler ui;
   std::vector<std::string> failures;
-  bool answered = false;
   {
     StorageFacade<CounterCore> facade(
         storage, ui, []() -> std::unique_ptr<CounterCore> { throw std::runtime_error("no file"); },
@@ -91,12 +111,14 @@ TEST(StorageFacadeOpenTest, AFailedOpenReachesTheUiAndLeavesTheFacadeEmpty) {
             failures.emplace_back(e.what());
           }
         });
-    facade.run([](CounterCore& core) { return core.value; }, [&](int) { answered = true; });
+    std::string answer;
+    facade.run([](CounterCore& core) { return core.value; },
+               [&](std::expected<int, std::exception_ptr> result) { answer = messageOf(result.error()); });
     storage.runPending();
     EXPECT_TRUE(failures.empty());  // the UI has not had its turn yet
     ui.runPending();
     EXPECT_EQ(failures, std::vector<std::string>{"no file"});
-    EXPECT_FALSE(answered);
+    EXPECT_EQ(answer, "The local database is not available.");
   }
 
   // A facade destroyed before the UI's turn delivers nothing.

@@ -72,74 +72,98 @@ void ClientChangeTransportAdapter::apply(std::vector<ClientChange> changes, std:
   });
 }
 
-ChangeUploadPipeline::ChangeUploadPipeline(PowerSyncClientChangeSource& source, Scheduler& storage,
+std::shared_ptr<ChangeUploadPipeline> ChangeUploadPipeline::create(std::shared_ptr<PowerSyncClientChangeSource> source,
+                                                                   Scheduler& storage, Scheduler& application,
+                                                                   std::shared_ptr<ClientChangeTransport> transport,
+                                                                   Hooks hooks) {
+  return std::shared_ptr<ChangeUploadPipeline>(
+      new ChangeUploadPipeline(std::move(source), storage, application, std::move(transport), std::move(hooks)));
+}
+
+ChangeUploadPipeline::ChangeUploadPipeline(std::shared_ptr<PowerSyncClientChangeSource> source, Scheduler& storage,
                                            Scheduler& application, std::shared_ptr<ClientChangeTransport> transport,
                                            Hooks hooks)
-    : source_(source),
+    : source_(std::move(source)),
       storage_(storage),
       application_(application),
       transport_(std::move(transport)),
       hooks_(std::move(hooks)) {}
 
+void ChangeUploadPipeline::abandon() {
+  if (inFlight_) *std::exchange(inFlight_, nullptr) = true;
+}
+
 void ChangeUploadPipeline::uploadNext(Callback<Outcome<bool>> done) {
-  storage_.post([this, done = std::move(done)]() mutable {
-    std::optional<ClientChangeTransaction> transaction;
+  // Two batches at once could reach the backend out of order.
+  if (inFlight_) return done(std::unexpected(std::make_exception_ptr(std::logic_error("An upload is in flight."))));
+  auto batch = inFlight_ = std::make_shared<std::atomic<bool>>(false);
+  storage_.post([source = source_, application = &application_, weak = weak_from_this(), batch,
+                 done = std::move(done)]() mutable {
+    if (*batch) return;
+    Outcome<std::optional<ClientChangeTransaction>> next = std::nullopt;
     try {
-      transaction = source_.nextTransaction();
+      next = source->nextTransaction();
     } catch (...) {
-      application_.post([done, error = std::current_exception()] { done(std::unexpected(error)); });
-      return;
+      next = currentError();
     }
-    application_.post([this, transaction = std::move(transaction), done = std::move(done)]() mutable {
-      if (!transaction) {
-        done(false);
-        return;
-      }
-      send(std::move(*transaction), std::move(done));
+    application->post([weak, batch, next = std::move(next), done = std::move(done)]() mutable {
+      const auto self = weak.lock();
+      if (!self || *batch) return;
+      if (!next || !*next) self->inFlight_.reset();
+      if (!next) return done(std::unexpected(next.error()));
+      if (!*next) return done(false);
+      self->send(std::move(**next), batch, std::move(done));
     });
   });
 }
 
-void ChangeUploadPipeline::send(ClientChangeTransaction transaction, Callback<Outcome<bool>> done) {
+void ChangeUploadPipeline::send(ClientChangeTransaction transaction, BatchState batch, Callback<Outcome<bool>> done) {
   auto changes = transaction.changes;
   auto key = transaction.idempotencyKey;
-  transport_->apply(std::move(changes), std::move(key), [this, transaction = std::move(transaction),
+  transport_->apply(std::move(changes), std::move(key), [weak = weak_from_this(), batch, transaction = std::move(transaction),
                                          done = std::move(done)](Outcome<std::vector<ClientChange>> result) mutable {
-    if (result) {
-      finish(transaction, !result->empty(), std::move(done));
-      return;
-    }
+    const auto self = weak.lock();
+    if (!self || *batch) return;
+    if (result) return self->finish(transaction, !result->empty(), batch, std::move(done));
     try {
       std::rethrow_exception(result.error());
     } catch (const ClientChangeFailure& failure) {
       // A batch refused as a whole: every change of it counts as refused.
-      if (!failure.isTransient()) return finish(transaction, true, std::move(done));
-      failed(result.error(), std::move(done));
+      if (!failure.isTransient()) return self->finish(transaction, true, batch, std::move(done));
+      self->failed(result.error(), std::move(done));
     } catch (...) {
+      self->inFlight_.reset();
       done(std::unexpected(result.error()));
     }
   });
 }
 
-void ChangeUploadPipeline::finish(const ClientChangeTransaction& transaction, bool refused,
+void ChangeUploadPipeline::finish(const ClientChangeTransaction& transaction, bool refused, BatchState batch,
                                   Callback<Outcome<bool>> done) {
-  storage_.post([this, transaction, refused, done = std::move(done)]() mutable {
+  storage_.post([source = source_, application = &application_, weak = weak_from_this(), transaction, refused, batch,
+                 done = std::move(done)]() mutable {
+    // Abandoned: the queue may have been emptied and refilled since it was read.
+    if (*batch) return;
     std::exception_ptr error;
     try {
-      source_.complete(transaction);
+      source->complete(transaction);
     } catch (...) {
       error = std::current_exception();
     }
-    application_.post([this, refused, error, done = std::move(done)] {
+    application->post([weak, refused, error, batch, done = std::move(done)] {
+      const auto self = weak.lock();
+      if (!self || *batch) return;
+      self->inFlight_.reset();
       if (error) return done(std::unexpected(error));
-      if (!refused) lastReportedReason_.reset();
-      if (hooks_.publish) hooks_.publish(refused ? UploadOutcome::refused : UploadOutcome::applied);
+      if (!refused) self->lastReportedReason_.reset();
+      if (self->hooks_.publish) self->hooks_.publish(refused ? UploadOutcome::refused : UploadOutcome::applied);
       done(true);
     });
   });
 }
 
 void ChangeUploadPipeline::failed(std::exception_ptr error, Callback<Outcome<bool>> done) {
+  inFlight_.reset();
   try {
     std::rethrow_exception(error);
   } catch (const ClientChangeFailure& failure) {

@@ -63,34 +63,56 @@ SyncClientFacts SyncClientStatus::facts() const {
   return facts;
 }
 
-SyncClient::SyncClient(Options options) : options_(std::move(options)), control_(options_.database.get()) {
+std::shared_ptr<SyncClient> SyncClient::create(Options options) {
+  std::shared_ptr<SyncClient> client(new SyncClient(std::move(options)));
+  client->start();
+  return client;
+}
+
+SyncClient::SyncClient(Options options)
+    : options_(std::move(options)), storageSide_(std::make_shared<StorageSide>(options_.database.get())) {}
+
+void SyncClient::start() {
   watchUploadQueue();
   // What the file says about earlier syncs, before any connection.
-  onStorage([this, alive = alive_] {
-    if (!*alive) return;
-    nlohmann::json offline;
+  onStorage<nlohmann::json>([](StorageSide& side) { return side.control.offlineStatus(); },
+                            [](SyncClient& self, Outcome<nlohmann::json> offline) {
+                              // Unreadable: the status stays unknown until an iteration reports.
+                              if (offline) self.update([&](SyncClientStatus& status) { status.core = *offline; });
+                            });
+}
+
+SyncClient::~SyncClient() {
+  if (retryTimer_) options_.application.get().cancel(*retryTimer_);
+  if (uploadRetryTimer_) options_.application.get().cancel(*uploadRetryTimer_);
+  stopStream();
+  abandonBatch();
+  options_.storage.get().post([side = storageSide_] { side->queueWatch.cancel(); });
+}
+
+template <class T>
+void SyncClient::onStorage(std::type_identity_t<std::function<T(StorageSide&)>> work,
+                           std::type_identity_t<std::function<void(SyncClient&, Outcome<T>)>> then) {
+  options_.storage.get().post([side = storageSide_, application = &options_.application.get(),
+                               weak = weak_from_this(), work = std::move(work), then = std::move(then)] {
+    Outcome<T> outcome = std::unexpected(std::exception_ptr());
     try {
-      offline = control_.offlineStatus();
+      outcome = work(*side);
     } catch (...) {
-      return;  // the status stays unknown until an iteration reports
+      outcome = currentError();
     }
-    options_.application.get().post([this, alive, offline = std::move(offline)] {
-      if (*alive) update([&](SyncClientStatus& status) { status.core = offline; });
+    application->post([weak, then, outcome = std::move(outcome)]() mutable {
+      if (auto self = weak.lock()) then(*self, std::move(outcome));
     });
   });
 }
 
-SyncClient::~SyncClient() {
-  *alive_ = false;
-  if (retryTimer_) options_.application.get().cancel(*retryTimer_);
-  if (uploadRetryTimer_) options_.application.get().cancel(*uploadRetryTimer_);
-  stopStream();
-  options_.storage.get().post([watch = queueWatch_] { watch->cancel(); });
-}
-
-template <class Work>
-void SyncClient::onStorage(Work work) {
-  options_.storage.get().post(std::move(work));
+template <class... Args>
+std::function<void(Args...)> SyncClient::whileAlive(
+    std::type_identity_t<std::function<void(SyncClient&, Args...)>> work) {
+  return [weak = weak_from_this(), work = std::move(work)](Args... args) {
+    if (auto self = weak.lock()) work(*self, std::move(args)...);
+  };
 }
 
 void SyncClient::update(const std::function<void(SyncClientStatus&)>& change) {
@@ -108,9 +130,9 @@ void SyncClient::connect(std::shared_ptr<SyncClientConnector> connector) {
   uploadRunning_ = false;
   if (uploadRetryTimer_) options_.application.get().cancel(*std::exchange(uploadRetryTimer_, std::nullopt));
   if (!restarting) return startIteration();
-  stopIteration([this, alive = alive_] {
-    if (*alive && connector_) startIteration();
-  });
+  stopIteration(whileAlive<>([](SyncClient& self) {
+    if (self.connector_) self.startIteration();
+  }));
 }
 
 void SyncClient::disconnect(std::function<void()> done) {
@@ -118,38 +140,32 @@ void SyncClient::disconnect(std::function<void()> done) {
   ++uploadRound_;
   uploadRunning_ = false;
   if (uploadRetryTimer_) options_.application.get().cancel(*std::exchange(uploadRetryTimer_, std::nullopt));
-  stopIteration([this, alive = alive_, done = std::move(done)] {
-    if (!*alive) return;
-    update([](SyncClientStatus& status) {
+  stopIteration(whileAlive<>([done = std::move(done)](SyncClient& self) {
+    self.update([](SyncClientStatus& status) {
       status.core["connected"] = false;
       status.core["connecting"] = false;
       status.core["downloading"] = nullptr;
       status.uploading = false;
     });
     if (done) done();
-  });
+  }));
 }
 
 void SyncClient::disconnectAndClear(std::function<void(Outcome<void>)> done) {
-  disconnect([this, alive = alive_, done = std::move(done)] {
-    onStorage([this, alive, done] {
-      if (!*alive) return;
-      Outcome<void> result;
-      nlohmann::json offline;
-      try {
-        auto& database = options_.database.get();
-        database.transaction([&] { database.select("SELECT powersync_clear(1)"); });
-        offline = control_.offlineStatus();
-      } catch (...) {
-        result = currentError();
-      }
-      options_.application.get().post([this, alive, done, result, offline = std::move(offline)] {
-        if (!*alive) return;
-        if (result) update([&](SyncClientStatus& status) { status = SyncClientStatus{offline}; });
-        done(result);
-      });
-    });
-  });
+  // What the batch in flight answers no longer belongs to the emptied queue.
+  abandonBatch();
+  disconnect(whileAlive<>([done = std::move(done)](SyncClient& self) {
+    self.onStorage<nlohmann::json>(
+        [](StorageSide& side) {
+          side.database.transaction([&] { side.database.select("SELECT powersync_clear(1)"); });
+          return side.control.offlineStatus();
+        },
+        [done](SyncClient& client, Outcome<nlohmann::json> offline) {
+          if (!offline) return done(std::unexpected(offline.error()));
+          client.update([&](SyncClientStatus& status) { status = SyncClientStatus{*offline}; });
+          done({});
+        });
+  }));
 }
 
 void SyncClient::startIteration() {
@@ -171,24 +187,22 @@ void SyncClient::stopIteration(std::function<void()> done) {
 
 void SyncClient::command(std::function<std::vector<SyncInstruction>(SyncControl&)> run, std::uint64_t iteration,
                          std::function<void()> then) {
-  onStorage([this, alive = alive_, run = std::move(run), iteration, then = std::move(then)] {
-    if (!*alive) return;
-    std::vector<SyncInstruction> instructions;
-    std::exception_ptr failure;
-    try {
-      instructions = run(control_);
-    } catch (const std::exception& error) {
-      failure = std::current_exception();
-      instructions.emplace_back(in::LogLine{"WARNING", error.what()});
-      instructions.emplace_back(in::CloseStream{});
-    }
-    options_.application.get().post([this, alive, instructions = std::move(instructions), failure, iteration, then] {
-      if (!*alive) return;
-      if (failure && iteration == iteration_) update([&](SyncClientStatus& status) { status.downloadError = failure; });
-      handle(instructions, iteration);
-      if (then) then();
-    });
-  });
+  onStorage<std::vector<SyncInstruction>>(
+      [run = std::move(run)](StorageSide& side) { return run(side.control); },
+      [iteration, then = std::move(then)](SyncClient& self, Outcome<std::vector<SyncInstruction>> answer) {
+        std::vector<SyncInstruction> instructions;
+        if (answer) {
+          instructions = std::move(*answer);
+        } else {
+          if (iteration == self.iteration_) {
+            self.update([&](SyncClientStatus& status) { status.downloadError = answer.error(); });
+          }
+          instructions.emplace_back(in::LogLine{"WARNING", describeError(answer.error())});
+          instructions.emplace_back(in::CloseStream{});
+        }
+        self.handle(instructions, iteration);
+        if (then) then();
+      });
 }
 
 void SyncClient::report(const std::vector<SyncInstruction>& instructions) {
@@ -223,40 +237,42 @@ void SyncClient::handle(const std::vector<SyncInstruction>& instructions, std::u
 }
 
 void SyncClient::refreshCredentials(std::uint64_t iteration) {
-  connector_->fetchCredentials([this, alive = alive_, iteration](Outcome<std::optional<SyncCredentials>> credentials) {
-    if (!*alive || iteration != iteration_ || !credentials || !*credentials) return;
-    command([](SyncControl& control) { return control.tokenRefreshed(); }, iteration);
-  });
+  connector_->fetchCredentials(whileAlive<Outcome<std::optional<SyncCredentials>>>(
+      [iteration](SyncClient& self, Outcome<std::optional<SyncCredentials>> credentials) {
+        if (iteration != self.iteration_ || !credentials || !*credentials) return;
+        self.command([](SyncControl& control) { return control.tokenRefreshed(); }, iteration);
+      }));
 }
 
 void SyncClient::establish(nlohmann::json request, std::uint64_t iteration) {
-  connector_->fetchCredentials([this, alive = alive_, iteration, request = std::move(request)](
-                                   Outcome<std::optional<SyncCredentials>> credentials) {
-    if (!*alive || iteration != iteration_ || !connector_) return;
-    if (!credentials || !*credentials) {
-      const auto failure = credentials ? std::make_exception_ptr(SyncCredentialsError()) : credentials.error();
-      update([&](SyncClientStatus& status) { status.downloadError = failure; });
-      return restart(iteration, options_.retryDelay);
-    }
-    auto onLine = [this, alive, iteration](std::string line) {
-      options_.application.get().post([this, alive, iteration, line = std::move(line)]() mutable {
-        if (!*alive || iteration != iteration_) return;
-        // Changes made while offline go up once the service answers.
-        if (!std::exchange(sawLine_, true)) triggerUpload();
-        command([line = std::move(line)](SyncControl& control) { return control.processLine(line); }, iteration);
-      });
-    };
-    auto onEnd = [this, alive, iteration](SyncStream::End end) {
-      options_.application.get().post([this, alive, iteration, end = std::move(end)] {
-        if (*alive) streamEnded(iteration, end);
-      });
-    };
-    const SyncCredentials& given = **credentials;
-    stream_ = std::make_unique<SyncStream>(SyncStream::Request{given.endpoint + "/sync/stream", given.token, request.dump()},
-                                           std::move(onLine), std::move(onEnd));
-    streaming_ = true;
-    command([](SyncControl& control) { return control.streamEstablished(); }, iteration);
-  });
+  connector_->fetchCredentials(whileAlive<Outcome<std::optional<SyncCredentials>>>(
+      [iteration, request = std::move(request)](SyncClient& self, Outcome<std::optional<SyncCredentials>> credentials) {
+        if (iteration != self.iteration_ || !self.connector_) return;
+        if (!credentials || !*credentials) {
+          const auto failure = credentials ? std::make_exception_ptr(SyncCredentialsError()) : credentials.error();
+          self.update([&](SyncClientStatus& status) { status.downloadError = failure; });
+          return self.restart(iteration, self.options_.retryDelay);
+        }
+        // The stream's worker hands over on its own thread: each callback posts here.
+        auto onLine = [application = &self.options_.application.get(),
+                       line = self.whileAlive<std::string>([iteration](SyncClient& client, std::string text) {
+                         if (iteration != client.iteration_) return;
+                         // Changes made while offline go up once the service answers.
+                         if (!std::exchange(client.sawLine_, true)) client.triggerUpload();
+                         client.command([text = std::move(text)](SyncControl& control) { return control.processLine(text); },
+                                        iteration);
+                       })](std::string text) { application->post([line, text = std::move(text)] { line(text); }); };
+        auto onEnd = [application = &self.options_.application.get(),
+                      ended = self.whileAlive<SyncStream::End>([iteration](SyncClient& client, SyncStream::End end) {
+                        client.streamEnded(iteration, std::move(end));
+                      })](SyncStream::End end) { application->post([ended, end = std::move(end)] { ended(end); }); };
+        const SyncCredentials& given = **credentials;
+        self.stream_ = std::make_unique<SyncStream>(
+            SyncStream::Request{given.endpoint + "/sync/stream", given.token, request.dump()}, std::move(onLine),
+            std::move(onEnd));
+        self.streaming_ = true;
+        self.command([](SyncControl& control) { return control.streamEstablished(); }, iteration);
+      }));
 }
 
 void SyncClient::streamEnded(std::uint64_t iteration, SyncStream::End end) {
@@ -273,26 +289,23 @@ void SyncClient::streamEnded(std::uint64_t iteration, SyncStream::End end) {
 void SyncClient::restart(std::uint64_t iteration, std::chrono::milliseconds delay) {
   if (iteration != iteration_ || !connector_) return;
   stopIteration({});
-  retryTimer_ = options_.application.get().postAfter(delay, [this, alive = alive_] {
-    if (!*alive) return;
-    retryTimer_.reset();
-    if (connector_) startIteration();
-  });
+  retryTimer_ = options_.application.get().postAfter(delay, whileAlive<>([](SyncClient& self) {
+    self.retryTimer_.reset();
+    if (self.connector_) self.startIteration();
+  }));
 }
 
 void SyncClient::stopStream() {
+  // Returns at once: the stream's worker ends on its own.
   if (stream_) stream_->cancel();
   stream_.reset();
 }
 
 void SyncClient::watchUploadQueue() {
-  onStorage([this, alive = alive_, watch = queueWatch_] {
-    if (!*alive) return;
-    *watch = options_.database.get().tableUpdates().subscribe([this, alive](const TableUpdate& tables) {
-      if (!tables.contains("ps_crud")) return;
-      options_.application.get().post([this, alive] {
-        if (*alive) triggerUpload();
-      });
+  options_.storage.get().post([side = storageSide_, application = &options_.application.get(),
+                               trigger = whileAlive<>([](SyncClient& self) { self.triggerUpload(); })] {
+    side->queueWatch = side->database.tableUpdates().subscribe([application, trigger](const TableUpdate& tables) {
+      if (tables.contains("ps_crud")) application->post(trigger);
     });
   });
 }
@@ -310,110 +323,122 @@ void SyncClient::triggerUpload() {
 }
 
 void SyncClient::uploadStep(std::uint64_t round) {
-  onStorage([this, alive = alive_, round] {
-    if (!*alive) return;
-    bool queued = false;
-    std::exception_ptr failure;
-    try {
-      queued = !options_.database.get().select("SELECT 1 FROM ps_crud LIMIT 1").empty();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    options_.application.get().post([this, alive, round, queued, failure] {
-      if (!*alive || round != uploadRound_) return;
-      if (failure) return uploadRoundEnded(round, failure);
-      if (!queued) return uploadsDrained(round);
-      update([](SyncClientStatus& status) { status.uploading = true; });
-      connector_->uploadData([this, alive, round](Outcome<bool> handled) {
-        if (!*alive || round != uploadRound_) return;
-        if (!handled) return uploadRoundEnded(round, handled.error());
-        update([](SyncClientStatus& status) { status.uploadError = nullptr; });
-        uploadStep(round);
-      });
-    });
-  });
+  // One batch at a time: this round goes on once the batch in flight has answered.
+  if (batchConnector_) {
+    waitingRound_ = round;
+    return;
+  }
+  onStorage<bool>([](StorageSide& side) { return !side.database.select("SELECT 1 FROM ps_crud LIMIT 1").empty(); },
+                  [round](SyncClient& self, Outcome<bool> queued) {
+                    if (round != self.uploadRound_) return;
+                    if (!queued) return self.uploadRoundEnded(round, queued.error());
+                    if (!*queued) return self.uploadsDrained(round);
+                    self.sendBatch(round);
+                  });
+}
+
+void SyncClient::sendBatch(std::uint64_t round) {
+  if (batchConnector_) {
+    waitingRound_ = round;
+    return;
+  }
+  update([](SyncClientStatus& status) { status.uploading = true; });
+  const std::uint64_t batch = ++batch_;
+  batchConnector_ = connector_;
+  batchConnector_->uploadData(whileAlive<Outcome<bool>>([batch, round](SyncClient& self, Outcome<bool> handled) {
+    self.batchAnswered(batch, round, std::move(handled));
+  }));
+}
+
+void SyncClient::batchAnswered(std::uint64_t batch, std::uint64_t round, Outcome<bool> handled) {
+  if (batch != batch_ || !batchConnector_) return;  // an abandoned batch
+  batchConnector_.reset();
+  if (round != uploadRound_) {
+    // A connect or disconnect ended this batch's round; a newer round may wait for it.
+    const auto waiting = std::exchange(waitingRound_, std::nullopt);
+    if (waiting && *waiting == uploadRound_) uploadStep(*waiting);
+    return;
+  }
+  if (!handled) return uploadRoundEnded(round, handled.error());
+  update([](SyncClientStatus& status) { status.uploadError = nullptr; });
+  uploadStep(round);
+}
+
+void SyncClient::abandonBatch() {
+  // Only on the way to a disconnect: the round waiting for the batch is over too.
+  waitingRound_.reset();
+  if (!batchConnector_) return;
+  std::exchange(batchConnector_, nullptr)->abandonUploads();
+  ++batch_;
 }
 
 void SyncClient::uploadsDrained(std::uint64_t round) {
   update([](SyncClientStatus& status) { status.uploading = false; });
-  onStorage([this, alive = alive_, round] {
-    if (!*alive) return;
-    std::optional<std::int64_t> sequence;
-    std::exception_ptr failure;
-    try {
-      sequence = control_.writeCheckpointNeeded();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    options_.application.get().post([this, alive, round, sequence, failure] {
-      if (!*alive || round != uploadRound_) return;
-      if (sequence && !failure) return requestWriteCheckpoint(round, *sequence);
-      uploadRoundEnded(round, failure);
-    });
-  });
+  onStorage<std::optional<std::int64_t>>([](StorageSide& side) { return side.control.writeCheckpointNeeded(); },
+                                         [round](SyncClient& self, Outcome<std::optional<std::int64_t>> sequence) {
+                                           if (round != self.uploadRound_) return;
+                                           if (sequence && *sequence) return self.requestWriteCheckpoint(round, **sequence);
+                                           self.uploadRoundEnded(round, sequence ? nullptr : sequence.error());
+                                         });
 }
 
 void SyncClient::requestWriteCheckpoint(std::uint64_t round, std::int64_t sequence) {
-  const auto stale = [this, round] { return round != uploadRound_; };
-  const auto applyCheckpoint = [this, alive = alive_, round, sequence, stale](std::string checkpoint) {
-    onStorage([this, alive, round, sequence, stale, checkpoint = std::move(checkpoint)] {
-      if (!*alive) return;
-      bool applied = false;
-      std::exception_ptr failure;
-      try {
-        applied = control_.awaitWriteCheckpoint(checkpoint, sequence);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      options_.application.get().post([this, alive, round, applied, failure, stale] {
-        if (!*alive || stale()) return;
-        if (applied && streaming_) command([](SyncControl& control) { return control.uploadCompleted(); }, iteration_);
-        uploadRoundEnded(round, failure);
+  onStorage<std::string>(
+      [](StorageSide& side) { return side.control.clientId(); },
+      [round, sequence](SyncClient& self, Outcome<std::string> clientId) {
+        if (round != self.uploadRound_) return;
+        if (!clientId) return self.uploadRoundEnded(round, clientId.error());
+        self.connector_->fetchCredentials(self.whileAlive<Outcome<std::optional<SyncCredentials>>>(
+            [round, sequence, clientId = *clientId](SyncClient& client,
+                                                   Outcome<std::optional<SyncCredentials>> credentials) {
+              if (round != client.uploadRound_) return;
+              if (!credentials) return client.uploadRoundEnded(round, credentials.error());
+              if (!*credentials) return client.uploadRoundEnded(round, std::make_exception_ptr(SyncCredentialsError()));
+              client.sendWriteCheckpointRequest(round, sequence, clientId, **credentials);
+            }));
       });
-    });
-  };
-  const auto send = [this, alive = alive_, stale, applyCheckpoint](std::string clientId, SyncCredentials credentials) {
-    HttpRequest request;
-    request.url = credentials.endpoint + "/write-checkpoint2.json?client_id=" + urlEncode(clientId);
-    request.headers = {{"Authorization", "Token " + credentials.token}, {"Accept", "application/json"}};
-    request.maxResponseBytes = 64 * 1024;
-    options_.http->send(std::move(request), [this, alive, stale, applyCheckpoint, round = uploadRound_](
-                                                Outcome<HttpResponse> response) {
-      if (!*alive || stale()) return;
-      try {
-        if (!response) std::rethrow_exception(response.error());
-        if (response->status >= 300) throw SyncServiceHttpError(response->status, response->body);
-        // Bounded like every reply: writing a deeply nested value back out would recurse.
-        const auto reply = parseBoundedJson(response->body, {.maxBytes = 64 * 1024, .maxDepth = 16});
-        if (!reply) throw FormatError("The write checkpoint reply is not readable.");
-        const auto checkpoint = reply->at("data").at("write_checkpoint");
-        applyCheckpoint(checkpoint.is_string() ? checkpoint.get<std::string>() : checkpoint.dump());
-      } catch (...) {
-        uploadRoundEnded(round, std::current_exception());
-      }
-    });
-  };
-  onStorage([this, alive = alive_, round, stale, send] {
-    if (!*alive) return;
-    std::string clientId;
-    std::exception_ptr failure;
-    try {
-      clientId = control_.clientId();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    options_.application.get().post([this, alive, round, stale, send, clientId, failure] {
-      if (!*alive || stale()) return;
-      if (failure) return uploadRoundEnded(round, failure);
-      connector_->fetchCredentials(
-          [this, alive, round, stale, send, clientId](Outcome<std::optional<SyncCredentials>> credentials) {
-            if (!*alive || stale()) return;
-            if (!credentials) return uploadRoundEnded(round, credentials.error());
-            if (!*credentials) return uploadRoundEnded(round, std::make_exception_ptr(SyncCredentialsError()));
-            send(clientId, **credentials);
-          });
-    });
-  });
+}
+
+void SyncClient::sendWriteCheckpointRequest(std::uint64_t round, std::int64_t sequence, const std::string& clientId,
+                                            const SyncCredentials& credentials) {
+  HttpRequest request;
+  request.url = credentials.endpoint + "/write-checkpoint2.json?client_id=" + urlEncode(clientId);
+  request.headers = {{"Authorization", "Token " + credentials.token}, {"Accept", "application/json"}};
+  request.maxResponseBytes = 64 * 1024;
+  options_.http->send(std::move(request), whileAlive<Outcome<HttpResponse>>(
+                                              [round, sequence](SyncClient& self, Outcome<HttpResponse> response) {
+                                                if (round != self.uploadRound_) return;
+                                                try {
+                                                  if (!response) std::rethrow_exception(response.error());
+                                                  if (response->status >= 300) {
+                                                    throw SyncServiceHttpError(response->status, response->body);
+                                                  }
+                                                  // Bounded like every reply: writing a deeply nested value back out would recurse.
+                                                  const auto reply = parseBoundedJson(response->body, {.maxBytes = 64 * 1024, .maxDepth = 16});
+                                                  if (!reply) throw FormatError("The write checkpoint reply is not readable.");
+                                                  const auto checkpoint = reply->at("data").at("write_checkpoint");
+                                                  self.applyWriteCheckpoint(round, sequence,
+                                                                            checkpoint.is_string()
+                                                                                ? checkpoint.get<std::string>()
+                                                                                : checkpoint.dump());
+                                                } catch (...) {
+                                                  self.uploadRoundEnded(round, std::current_exception());
+                                                }
+                                              }));
+}
+
+void SyncClient::applyWriteCheckpoint(std::uint64_t round, std::int64_t sequence, std::string checkpoint) {
+  onStorage<bool>(
+      [sequence, checkpoint = std::move(checkpoint)](StorageSide& side) {
+        return side.control.awaitWriteCheckpoint(checkpoint, sequence);
+      },
+      [round](SyncClient& self, Outcome<bool> applied) {
+        if (round != self.uploadRound_) return;
+        if (applied && *applied && self.streaming_) {
+          self.command([](SyncControl& control) { return control.uploadCompleted(); }, self.iteration_);
+        }
+        self.uploadRoundEnded(round, applied ? nullptr : applied.error());
+      });
 }
 
 void SyncClient::uploadRoundEnded(std::uint64_t round, std::exception_ptr error) {
@@ -425,11 +450,10 @@ void SyncClient::uploadRoundEnded(std::uint64_t round, std::exception_ptr error)
       status.uploading = false;
       status.uploadError = error;
     });
-    uploadRetryTimer_ = options_.application.get().postAfter(options_.retryDelay, [this, alive = alive_] {
-      if (!*alive) return;
-      uploadRetryTimer_.reset();
-      triggerUpload();
-    });
+    uploadRetryTimer_ = options_.application.get().postAfter(options_.retryDelay, whileAlive<>([](SyncClient& self) {
+      self.uploadRetryTimer_.reset();
+      self.triggerUpload();
+    }));
     return;
   }
   if (std::exchange(uploadAgain_, false)) triggerUpload();

@@ -27,16 +27,16 @@ void SyncSessionSourceAdapter::refreshSession(Callback<Outcome<std::optional<Syn
 
 PowerSyncConnector::PowerSyncConnector(const SyncConnection& connection,
                                        std::function<void(UploadOutcome)> onUploadOutcome,
-                                       PowerSyncClientChangeSource& source, Scheduler& storage,
+                                       std::shared_ptr<PowerSyncClientChangeSource> source, Scheduler& storage,
                                        Scheduler& application)
     : sessionSource_(connection.sessionSource),
       endpoint_(connection.endpoint),
-      pipeline_(source, storage, application, connection.transport,
+      pipeline_(ChangeUploadPipeline::create(std::move(source), storage, application, connection.transport,
                 ChangeUploadPipeline::Hooks{
                     std::move(onUploadOutcome),
                     // Renewed once per refused attempt; the attempt fails all the same.
                     [sessionSource = connection.sessionSource] { sessionSource->refreshSession([](auto) {}); },
-                    connection.reportError}) {}
+                    connection.reportError})) {}
 
 void PowerSyncConnector::fetchCredentials(Callback<Outcome<std::optional<SyncCredentials>>> done) {
   const auto session = sessionSource_->currentSession();

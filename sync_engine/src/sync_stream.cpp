@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "velmo/backend/backend_errors.h"
+#include "velmo/base/error_reporting.h"
 #include "velmo/sync_engine/sync_errors.h"
 
 namespace velmo {
@@ -35,53 +38,71 @@ struct CurlHeaders {
 
 }  // namespace
 
+template <class Callback, class Value>
+void SyncStream::Transfer::deliver(const Callback& callback, Value value) {
+  const std::lock_guard lock(delivering_);
+  if (silenced_) return;
+  try {
+    callback(std::move(value));
+  } catch (...) {
+    // A throwing callback must not end the worker, and with it the program.
+    reportUnexpectedError(std::current_exception(), "SyncStream callback");
+  }
+}
+
 SyncStream::SyncStream(Request request, std::function<void(std::string)> onLine, std::function<void(End)> onEnd)
-    : request_(std::move(request)), onLine_(std::move(onLine)), onEnd_(std::move(onEnd)) {
-  worker_ = std::thread([this] { run(); });
+    : transfer_(std::make_shared<Transfer>()) {
+  transfer_->request_ = std::move(request);
+  transfer_->onLine_ = std::move(onLine);
+  transfer_->onEnd_ = std::move(onEnd);
+  std::thread([transfer = transfer_] { run(transfer); }).detach();
 }
 
 SyncStream::~SyncStream() {
   cancel();
-  worker_.join();
+  // Waits only for a callback already running (it posts and returns), never for the network.
+  const std::lock_guard lock(transfer_->delivering_);
+  transfer_->silenced_ = true;
 }
 
-void SyncStream::run() {
+void SyncStream::run(const std::shared_ptr<Transfer>& transfer) {
+  Transfer& state = *transfer;
   CURL* easy = curl_easy_init();
   End end;
   if (!easy) {
     end.failure = transferFailure(CURLE_FAILED_INIT);
-    onEnd_(std::move(end));
+    state.deliver(state.onEnd_, std::move(end));
     return;
   }
   CurlHeaders headers;
   headers.add("Content-Type: application/json");
   headers.add("Accept: application/x-ndjson");
-  headers.add("Authorization: Token " + request_.token);
+  headers.add("Authorization: Token " + state.request_.token);
 
-  curl_easy_setopt(easy, CURLOPT_URL, request_.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_URL, state.request_.url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request_.body.size()));
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, state.request_.body.c_str());
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(state.request_.body.size()));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request_.connectTimeout.count()));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(state.request_.connectTimeout.count()));
   // A stream that delivers less than one byte a second for the idle limit has stalled.
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request_.idleLimit.count()));
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(state.request_.idleLimit.count()));
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
   curl_easy_setopt(
       easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* self) -> size_t {
         const std::string_view line(data, size * count);
         if (line.starts_with("HTTP/")) {
           const auto space = line.find(' ');
-          if (space != std::string_view::npos) static_cast<SyncStream*>(self)->status_ = std::atol(line.data() + space + 1);
+          if (space != std::string_view::npos) static_cast<Transfer*>(self)->status_ = std::atol(line.data() + space + 1);
         }
         return size * count;
       });
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
   curl_easy_setopt(
       easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* self) -> size_t {
-        auto& stream = *static_cast<SyncStream*>(self);
+        auto& stream = *static_cast<Transfer*>(self);
         if (stream.cancelled_) return 0;
         // An error status carries no sync lines: its body is kept for the failure.
         if (stream.status_ >= 400) {
@@ -95,7 +116,7 @@ void SyncStream::run() {
         for (std::size_t newline; (newline = stream.pending_.find('\n', std::max(start, searched))) != std::string::npos;
              start = newline + 1) {
           std::string line = stream.pending_.substr(start, newline - start);
-          if (!line.empty() && line != "\r") stream.onLine_(std::move(line));
+          if (!line.empty() && line != "\r") stream.deliver(stream.onLine_, std::move(line));
         }
         stream.pending_.erase(0, start);
         // A line that never ends must not grow without bound: the stream ends.
@@ -107,25 +128,25 @@ void SyncStream::run() {
       });
   // Polled several times a second even while no byte arrives: a cancel ends the transfer at once.
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
   curl_easy_setopt(
       easy, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-        return static_cast<SyncStream*>(self)->cancelled_ ? 1 : 0;
+        return static_cast<Transfer*>(self)->cancelled_ ? 1 : 0;
       });
 
   const CURLcode code = curl_easy_perform(easy);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &end.status);
-  end.cancelled = cancelled_;
-  if (lineTooLong_) {
+  end.cancelled = state.cancelled_;
+  if (state.lineTooLong_) {
     end.failure = std::make_exception_ptr(
         HttpClientError(HttpClientError::Kind::tooLarge, "A sync line exceeds the size limit"));
   } else if (code != CURLE_OK) {
     end.failure = transferFailure(code);
   } else if (end.status >= 400) {
-    end.failure = std::make_exception_ptr(SyncServiceHttpError(static_cast<int>(end.status), errorBody_));
+    end.failure = std::make_exception_ptr(SyncServiceHttpError(static_cast<int>(end.status), state.errorBody_));
   }
   curl_easy_cleanup(easy);
-  onEnd_(std::move(end));
+  state.deliver(state.onEnd_, std::move(end));
 }
 
 }  // namespace velmo

@@ -42,7 +42,7 @@ class ChangeUploadOverHttpTest : public ::testing::Test {
     });
     ASSERT_TRUE(built && *built);
     backend = **built;
-    pipeline = std::make_unique<ChangeUploadPipeline>(
+    pipeline = ChangeUploadPipeline::create(
         source, storage, loop, std::make_shared<ClientChangeTransportAdapter>(backend->changeUpload()),
         ChangeUploadPipeline::Hooks{[this](UploadOutcome outcome) { published.push_back(outcome); }, {}, reporter});
   }
@@ -58,10 +58,10 @@ class ChangeUploadOverHttpTest : public ::testing::Test {
   InlineScheduler storage;
   std::unique_ptr<LocalDatabase> db =
       testing::openSyncedTestDatabase([] { return Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}}; });
-  PowerSyncClientChangeSource source{*db};
+  std::shared_ptr<PowerSyncClientChangeSource> source = std::make_shared<PowerSyncClientChangeSource>(*db);
   std::shared_ptr<RecordingErrorReporter> reporter = std::make_shared<RecordingErrorReporter>();
   std::shared_ptr<Backend> backend;
-  std::unique_ptr<ChangeUploadPipeline> pipeline;
+  std::shared_ptr<ChangeUploadPipeline> pipeline;
   std::vector<UploadOutcome> published;
 };
 
@@ -71,7 +71,7 @@ TEST_F(ChangeUploadOverHttpTest, ALocalWriteIsSentAsOneBatchAndLeavesTheQueueWhe
     testing::insertTask(*db, "t1", "Pay rent");
     db->execute("UPDATE tasks SET title = 'Pay the rent' WHERE id = 't1'");
   });
-  ASSERT_EQ(source.pendingCount(), 2);
+  ASSERT_EQ(source->pendingCount(), 2);
 
   const auto result = uploadNext();
   ASSERT_TRUE(result && *result);
@@ -82,7 +82,7 @@ TEST_F(ChangeUploadOverHttpTest, ALocalWriteIsSentAsOneBatchAndLeavesTheQueueWhe
   EXPECT_EQ(changes[0].at("op"), "PUT");
   EXPECT_EQ(changes[0].at("data").at("title"), "Pay rent");
   EXPECT_EQ(changes[1], (json{{"op", "PATCH"}, {"table", "tasks"}, {"id", "t1"}, {"data", {{"title", "Pay the rent"}}}}));
-  EXPECT_EQ(source.pendingCount(), 0);
+  EXPECT_EQ(source->pendingCount(), 0);
   EXPECT_EQ(published, std::vector{UploadOutcome::applied});
 }
 
@@ -91,7 +91,7 @@ TEST_F(ChangeUploadOverHttpTest, AnUnreachableBackendKeepsTheBatchQueued) {
   testing::insertTask(*db, "t1", "Pay rent");
   const auto result = uploadNext();
   ASSERT_FALSE(result);
-  EXPECT_EQ(source.pendingCount(), 1);
+  EXPECT_EQ(source->pendingCount(), 1);
   EXPECT_EQ(published, std::vector{UploadOutcome::transientFailure});
 }
 
@@ -103,7 +103,7 @@ TEST_F(ChangeUploadOverHttpTest, RefusedPositionsPickTheirChanges) {
   });
   const auto result = uploadNext();
   ASSERT_TRUE(result && *result);
-  EXPECT_EQ(source.pendingCount(), 0);
+  EXPECT_EQ(source->pendingCount(), 0);
   EXPECT_EQ(published, std::vector{UploadOutcome::refused});
 }
 

@@ -36,8 +36,8 @@ class ScriptedChangeUpload final : public BackendChangeUpload {
 class ChangeUploadPipelineTest : public ::testing::Test {
  protected:
   ChangeUploadPipelineTest() {
-    pipeline = std::make_unique<ChangeUploadPipeline>(
-        source, storage, storage, std::make_shared<ClientChangeTransportAdapter>(upload),
+    pipeline = ChangeUploadPipeline::create(
+        sharedSource, storage, storage, std::make_shared<ClientChangeTransportAdapter>(upload),
         ChangeUploadPipeline::Hooks{[this](UploadOutcome outcome) { outcomes.emit(outcome); },
                                     [this] {
                                       ++refreshes;
@@ -75,7 +75,8 @@ class ChangeUploadPipelineTest : public ::testing::Test {
 
   InlineScheduler storage;
   std::unique_ptr<LocalDatabase> db = testing::openSyncedTestDatabase(fixedInstant);
-  PowerSyncClientChangeSource source{*db};
+  std::shared_ptr<PowerSyncClientChangeSource> sharedSource = std::make_shared<PowerSyncClientChangeSource>(*db);
+  PowerSyncClientChangeSource& source = *sharedSource;
   ScriptedChangeUpload upload;
   Subject<UploadOutcome> outcomes;
   std::vector<UploadOutcome> published;
@@ -84,7 +85,7 @@ class ChangeUploadPipelineTest : public ::testing::Test {
   std::shared_ptr<RecordingErrorReporter> reporter = std::make_shared<RecordingErrorReporter>();
   int refreshes = 0;
   bool refreshFails = false;
-  std::unique_ptr<ChangeUploadPipeline> pipeline;
+  std::shared_ptr<ChangeUploadPipeline> pipeline;
 };
 
 TEST_F(ChangeUploadPipelineTest, AnEmptyQueuePublishesNothing) {

@@ -35,10 +35,10 @@ class TokenConnector final : public SyncClientConnector {
 
 class SyncClientTest : public ::testing::Test {
  protected:
-  void connect() { client.connect(std::make_shared<TokenConnector>(service.url())); }
+  void connect() { client->connect(std::make_shared<TokenConnector>(service.url())); }
   void TearDown() override {
     bool stopped = false;
-    client.disconnect([&] { stopped = true; });
+    client->disconnect([&] { stopped = true; });
     EXPECT_TRUE(loop.runUntil([&] { return stopped; }));
   }
 
@@ -54,7 +54,8 @@ class SyncClientTest : public ::testing::Test {
   std::unique_ptr<LocalDatabase> db =
       testing::openSyncedTestDatabase([] { return Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}}; });
   testing::SyncBucketFixture bucket{"user_tasks"};
-  SyncClient client{{*db, loop, loop, makeCurlHttpClient(loop), {}, std::chrono::milliseconds(5000)}};
+  std::shared_ptr<SyncClient> client =
+      SyncClient::create({*db, loop, loop, makeCurlHttpClient(loop), {}, std::chrono::milliseconds(5000)});
 };
 
 TEST_F(SyncClientTest, AFirstSyncOfAFewHundredRowsThenAnIncrementalCheckpoint) {
@@ -64,8 +65,8 @@ TEST_F(SyncClientTest, AFirstSyncOfAFewHundredRowsThenAnIncrementalCheckpoint) {
   service.script({lines, true});
   connect();
   ASSERT_TRUE(runUntilTasks(310));
-  EXPECT_TRUE(loop.runUntil([&] { return client.status().connected() && client.status().facts().hasSynced == true; }));
-  const auto facts = client.status().facts();
+  EXPECT_TRUE(loop.runUntil([&] { return client->status().connected() && client->status().facts().hasSynced == true; }));
+  const auto facts = client->status().facts();
   EXPECT_EQ(facts.hasSynced, true);
   ASSERT_TRUE(facts.lastSyncedAt);
   // Read as an instant of this century.

@@ -292,7 +292,7 @@ class PowerSyncConnectorTest : public ::testing::Test {
 
   InlineScheduler storage;
   std::unique_ptr<LocalDatabase> db = testing::openSyncedTestDatabase(fixedInstant);
-  PowerSyncClientChangeSource changes{*db};
+  std::shared_ptr<PowerSyncClientChangeSource> changes = std::make_shared<PowerSyncClientChangeSource>(*db);
   std::shared_ptr<TestSessionSource> session = std::make_shared<TestSessionSource>();
 };
 

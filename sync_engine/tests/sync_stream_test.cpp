@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 
 #include "velmo/backend/backend_errors.h"
+#include "velmo/base/error_reporting.h"
 #include "velmo/sync_engine/sync_errors.h"
 #include "velmo/testing/fake_backend.h"
 
@@ -80,6 +82,37 @@ TEST_F(SyncStreamTest, HandsOverEveryLineAsItArrives) {
   const auto sent = server.requestsTo("/sync/stream").at(0);
   EXPECT_EQ(sent.header("Authorization"), "Token token-1");
   EXPECT_EQ(sent.body, R"({"buckets":[]})");
+}
+
+TEST_F(SyncStreamTest, ACallbackThatThrowsIsReportedAndTheStreamGoesOn) {
+  std::mutex reportedMutex;
+  std::vector<std::string> reported;
+  ScopedErrorReporter reporter([&](std::exception_ptr error, std::string_view) {
+    const std::lock_guard lock(reportedMutex);
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reported.emplace_back(e.what());
+    }
+  });
+  server.on("POST", "/sync/stream", [](const auto&, httplib::Response& out) {
+    out.set_content("{\"a\":1}\n{\"b\":2}\n", "application/x-ndjson");
+  });
+  auto stream = std::make_unique<SyncStream>(
+      SyncStream::Request{server.url() + "/sync/stream", "token-1", "{}"},
+      [this](std::string line) {
+        received.line(line);
+        if (line == R"({"a":1})") throw std::runtime_error("line failed");
+      },
+      [this](SyncStream::End end) {
+        received.end(std::move(end));
+        throw std::runtime_error("end failed");
+      });
+  ASSERT_TRUE(received.waitForEnd());
+  EXPECT_EQ(received.lines(), (std::vector<std::string>{R"({"a":1})", R"({"b":2})"}));
+  stream.reset();  // waits for the end callback still running, if it is
+  const std::lock_guard lock(reportedMutex);
+  EXPECT_EQ(reported, (std::vector<std::string>{"line failed", "end failed"}));
 }
 
 TEST_F(SyncStreamTest, AnErrorStatusGivesNoLinesAndAFailureNamingTheServiceCode) {

@@ -116,13 +116,21 @@ LocalDatabase::LocalDatabase(std::shared_ptr<SqliteConnection> connection, UtcCl
   sqlite3_rollback_hook(db, &ChangeTracker::onRollback, changes_.get());
 }
 
-LocalDatabase::~LocalDatabase() { close(); }
+LocalDatabase::~LocalDatabase() {
+  // The connection belongs to one thread: a database dropped elsewhere is a bug.
+  if (connection_->isOpen()) connection_->requireOwnerThread();
+  close();
+}
 
 void LocalDatabase::close() {
   if (state_ == OpenState::shut) return;
+  if (connection_->isOpen()) connection_->requireOwnerThread();
   state_ = OpenState::shut;
-  changes_->watchers.clear();
+  // Taken out first: freeing a watcher may free what holds another watch,
+  // whose subscription then erases from the map, which must not be mid-clear.
+  const auto watchers = std::exchange(changes_->watchers, {});
   changes_->firstRuns.clear();
+  attachments_.clear();
   if (connection_->isOpen()) {
     sqlite3* db = connection_->handle();
     sqlite3_preupdate_hook(db, nullptr, nullptr);

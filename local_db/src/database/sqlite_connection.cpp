@@ -132,6 +132,7 @@ void SqliteConnection::useWriteAheadLog() {
 SqliteConnection::~SqliteConnection() { close(); }
 
 void SqliteConnection::close() {
+  if (db_) requireOwnerThread();
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   statements_.clear();
   tablesRead_.clear();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <stdexcept>
 
 #include "velmo/local_db/local_database.h"
@@ -10,14 +9,8 @@
 namespace velmo {
 
 std::shared_ptr<SerializedWriteQueue> SerializedWriteQueue::forOwner(LocalDatabase& database) {
-  // Held weakly: the queue lives as long as a repository of its database does.
-  static std::map<const LocalDatabase*, std::weak_ptr<SerializedWriteQueue>> queues;
-  std::erase_if(queues, [](const auto& entry) { return entry.second.expired(); });
-  auto& slot = queues[&database];
-  if (auto queue = slot.lock()) return queue;
-  auto queue = std::make_shared<SerializedWriteQueue>(database);
-  slot = queue;
-  return queue;
+  // Kept by the database itself: a queue can never pass to another database.
+  return database.attached<SerializedWriteQueue>([&] { return std::make_shared<SerializedWriteQueue>(database); });
 }
 
 SerializedWriteQueue::JobScope::JobScope(SerializedWriteQueue& queue) : queue_(queue) {

@@ -9,6 +9,7 @@
 #include "velmo/base/storage_facade.h"
 #include "velmo/base/worker_thread.h"
 #include "velmo/tasks/repositories/local_data_core.h"
+#include "velmo/tasks/repositories/serialized_write_queue.h"
 
 namespace velmo {
 namespace {
@@ -30,6 +31,31 @@ TEST_F(DataCoreThreadsTest, ABurstOfWritesRefreshesEachListOnce) {
   EXPECT_EQ(refreshes, 1);
   storage.runPending();
   EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(DataCoreThreadsTest, ClosingTheDatabaseWhileAListOutlivesItsRepository) {
+  addTask(taskRow("t1"));
+  std::size_t delivered = 0;
+  Subscription list;
+  {
+    TaskRepositoryImpl shortLived(db, LocalTaskScope{kScope, kScope}, clocks());
+    list = shortLived.watchSystemTaskListTasks(anytime).subscribe([&](const TaskList& tasks) { delivered = tasks.size(); });
+  }
+  EXPECT_EQ(delivered, 1u);
+  // The list's watch is the last thing holding its task cache, which watches too.
+  db.close();
+  list.cancel();
+}
+
+TEST(SerializedWriteQueueTest, EachDatabaseOwnsItsOwnQueue) {
+  auto open = [] { return std::make_unique<LocalDatabase>(SqliteConnection::open(":memory:"), [] { return Instant{}; }); };
+  auto first = open();
+  const auto queue = SerializedWriteQueue::forOwner(*first);
+  EXPECT_EQ(SerializedWriteQueue::forOwner(*first), queue);
+  first.reset();
+  // Made where the first one was, most likely: it must not find the old queue.
+  auto second = open();
+  EXPECT_NE(SerializedWriteQueue::forOwner(*second), queue);
 }
 
 TEST(DataCoreOnItsThreadTest, WritesAndSnapshotsTravelBetweenTheThreads) {
@@ -62,7 +88,9 @@ TEST(DataCoreOnItsThreadTest, WritesAndSnapshotsTravelBetweenTheThreads) {
               "'1', 'c', 'u')",
               {kScope, kScope});
         });
-      }, [](Result<void, TaskFailure> result) { EXPECT_TRUE(result.has_value()); });
+      }, [](std::expected<Result<void, TaskFailure>, std::exception_ptr> answer) {
+        EXPECT_TRUE(answer.has_value() && answer->has_value());
+      });
     });
     EXPECT_EQ(seen.get_future().get(), std::vector<std::string>{"written"});
     std::promise<void> cancelled;

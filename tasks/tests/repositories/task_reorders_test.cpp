@@ -124,7 +124,7 @@ TEST_F(TaskReordersTest, ListsOrderedByDateRefuseBeforeQueueing) {
     const auto receipt = repository.reorderSystemTaskListTasks(list, {"a"}, {"a"});
     ASSERT_FALSE(receipt.has_value());
     EXPECT_EQ(receipt.error(),
-              TaskFailure(TaskValidationFailure{"Reorder is not supported for " + toString(list) + "."}));
+              TaskFailure(TaskValidationFailure{"Reorder is not supported for " + toString(list)}));
   }
   EXPECT_EQ(counter.statements(), 0);
 }

@@ -21,6 +21,7 @@
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
+#include "velmo/base/error_reporting.h"
 #include "velmo/data/database_summary.h"
 #include "velmo/app_core/links.h"
 #include "velmo/app_core/routing/app_destinations.h"
@@ -223,8 +224,9 @@ void VelmoApplication::openDatabase(std::function<void(std::optional<StartupFail
                                              });
   const bool print = options_.printDatabaseSummary;
   storage_->facade().run([](LocalDataCore& core) { return readDatabaseSummary(*core.database); },
-                         [answer, print, path = databasePath_](DatabaseSummary summary) {
-                           if (print) printDatabaseSummary(path, summary);
+                         [answer, print, path = databasePath_](std::expected<DatabaseSummary, std::exception_ptr> summary) {
+                           if (!summary) return (*answer)(StartupFailure{exceptionMessage(summary.error()), false});
+                           if (print) printDatabaseSummary(path, *summary);
                            (*answer)(std::nullopt);
                          });
 }

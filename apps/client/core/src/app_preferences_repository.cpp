@@ -65,6 +65,8 @@ std::optional<std::string> FilePreferencesStorage::read(std::string_view key) {
     if (error) throw std::runtime_error("Cannot read " + path.string() + ": " + error.message());
     return std::nullopt;
   }
+  // A directory opens as an empty stream: it is unreadable, not empty.
+  if (!std::filesystem::is_regular_file(path, error)) throw std::runtime_error("Cannot read " + path.string());
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("Cannot open " + path.string());
   std::ostringstream text;

@@ -177,6 +177,11 @@ TEST(FilePreferencesStorage, WritesTheDocumentAtomicallyUnderItsKey) {
     EXPECT_EQ(reloaded->current().accentColor, AppAccentColor::terracotta);
   }
   std::filesystem::permissions(directory / "velmo", std::filesystem::perms::owner_all);
+
+  // A directory where the document should be is unreadable: the preferences live in memory.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_TRUE(AppPreferencesRepository::load(std::make_unique<FilePreferencesStorage>(directory / "velmo"))->isInMemory());
   std::filesystem::remove_all(directory);
 }
 

@@ -50,12 +50,14 @@ class StorageThreadTest : public ::testing::Test {
 TEST_F(StorageThreadTest, OpensTheFileOnItsOwnThreadAndHandsTheSummaryToTheUi) {
   std::optional<std::string> failure;
   StorageThread storage(file.string(), fixedInstant, ui, [&](std::exception_ptr error) { failure = messageOf(error); });
-  const auto answer = ui.await<std::pair<DatabaseSummary, std::thread::id>>([&](auto done) {
+  using Answer = std::expected<std::pair<DatabaseSummary, std::thread::id>, std::exception_ptr>;
+  const auto answered = ui.await<Answer>([&](auto done) {
     storage.facade().run(
         [](LocalDataCore& core) { return std::pair(readDatabaseSummary(*core.database), std::this_thread::get_id()); },
         done);
   });
-  ASSERT_TRUE(answer) << failure.value_or("no answer");
+  ASSERT_TRUE(answered && answered->has_value()) << failure.value_or("no answer");
+  const auto& answer = *answered;
   EXPECT_EQ(answer->first, (DatabaseSummary{.schemaVersion = LocalDatabase::schemaVersion, .tables = 20, .indexes = 79}));
   EXPECT_NE(answer->second, std::this_thread::get_id());
   EXPECT_TRUE(std::filesystem::exists(file));
@@ -87,7 +89,8 @@ TEST_F(StorageThreadTest, StoppingClosesTheFileAfterTheJobsPostedAndDropsTheirRe
   int answered = 0;
   {
     StorageThread storage(file.string(), fixedInstant, ui, {});
-    ASSERT_TRUE(ui.await<int>([&](auto done) { storage.facade().run([](LocalDataCore&) { return 0; }, done); }));
+    using Answer = std::expected<int, std::exception_ptr>;
+    ASSERT_TRUE(ui.await<Answer>([&](auto done) { storage.facade().run([](LocalDataCore&) { return 0; }, done); }));
     for (int i = 0; i < 3; ++i) {
       storage.facade().run(
           [](LocalDataCore& core) {
@@ -97,7 +100,7 @@ TEST_F(StorageThreadTest, StoppingClosesTheFileAfterTheJobsPostedAndDropsTheirRe
                 "'inbox', 'anytime', 'day', '5', 'c', 'u')");
             return 0;
           },
-          [&](int) { ++answered; });
+          [&](std::expected<int, std::exception_ptr>) { ++answered; });
     }
   }
   drainUi();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "velmo/base/instant.h"
 #include "velmo/base/observable.h"
@@ -58,7 +59,9 @@ class LocalCalendarDay {
   CalendarDay day_;
   Scheduler::TimerId timer_ = 0;
   Subject<CalendarDay> changes_;
-  std::map<ListenerId, ResumeListener> resumeListeners_;
+  // Shared so that a listener destroying the day cannot pull the map from under onResumed.
+  std::shared_ptr<std::map<ListenerId, ResumeListener>> resumeListeners_ =
+      std::make_shared<std::map<ListenerId, ResumeListener>>();
   ListenerId nextListenerId_ = 1;
 };
 

@@ -140,15 +140,19 @@ class Observable {
 template <class T>
 class Subject {
  public:
+  // An observer may destroy the subject's owner: the emission keeps the state
+  // alive and reads nothing of the subject after it starts.
   void emit(const T& value) const {
-    for (const auto& [id, observer] : snapshot()) {
-      if (state_->observers.contains(id)) observer.value(value);
+    const std::shared_ptr<State> state = state_;
+    for (const auto& [id, observer] : std::map(state->observers)) {
+      if (state->observers.contains(id)) observer.value(value);
     }
   }
 
   void fail(std::exception_ptr error) const {
-    for (const auto& [id, observer] : snapshot()) {
-      if (state_->observers.contains(id)) observer.error(error);
+    const std::shared_ptr<State> state = state_;
+    for (const auto& [id, observer] : std::map(state->observers)) {
+      if (state->observers.contains(id)) observer.error(error);
     }
   }
 
@@ -171,8 +175,6 @@ class Subject {
     std::map<std::uint64_t, Observer<T>> observers;
     std::uint64_t nextId = 1;
   };
-
-  std::map<std::uint64_t, Observer<T>> snapshot() const { return state_->observers; }
 
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -15,6 +17,12 @@
 #include "velmo/base/scheduler.h"
 
 namespace velmo {
+
+// The answer to a job of a facade whose core could not be opened.
+class StorageUnavailable : public std::runtime_error {
+ public:
+  StorageUnavailable() : std::runtime_error("The local database is not available.") {}
+};
 
 // The UI thread's only way to the data core. The core (the database, the
 // repositories, later the sync engine's database work) is made, used and
@@ -33,8 +41,8 @@ class StorageFacade {
 
   // Makes the core on the storage scheduler. When `open` throws, the error
   // goes to onOpenFailed on the UI scheduler (to the unexpected-error
-  // reporter without one) and the facade stays empty: its jobs and streams
-  // are dropped.
+  // reporter without one) and the facade stays empty: its jobs answer with
+  // StorageUnavailable, its streams stay silent.
   StorageFacade(Scheduler& storage, Scheduler& ui, Open open, OpenFailed onOpenFailed = {})
       : storage_(storage), ui_(ui), state_(std::make_shared<State>()) {
     storage_.post([state = state_, ui = &ui_, alive = uiAlive_, open = std::move(open),
@@ -63,18 +71,29 @@ class StorageFacade {
   StorageFacade(const StorageFacade&) = delete;
   StorageFacade& operator=(const StorageFacade&) = delete;
 
-  // Runs the job with the core on the storage scheduler; hands its result to
-  // onResult on the UI scheduler. What the job throws is reported.
+  // What a job answers: its value, or what it threw (a StorageUnavailable
+  // when the core could not be opened).
+  template <class R>
+  using Answer = std::expected<R, std::exception_ptr>;
+
+  // Runs the job with the core on the storage scheduler; hands its answer to
+  // onResult on the UI scheduler. Every job is answered, unless the facade
+  // is destroyed first.
   template <class Job>
     requires(!std::is_void_v<std::invoke_result_t<Job, Core&>>)
-  void run(Job job, std::function<void(std::invoke_result_t<Job, Core&>)> onResult) {
+  void run(Job job, std::function<void(Answer<std::invoke_result_t<Job, Core&>>)> onResult) {
     using R = std::invoke_result_t<Job, Core&>;
     storage_.post([state = state_, ui = &ui_, alive = uiAlive_, job = std::move(job),
                    onResult = std::move(onResult)]() mutable {
-      if (!state->core) return;
-      auto result = std::make_shared<R>(job(*state->core));
-      ui->post([alive, result, onResult = std::move(onResult)] {
-        if (*alive && onResult) onResult(std::move(*result));
+      auto answer = std::make_shared<Answer<R>>(std::unexpected(std::exception_ptr()));
+      try {
+        if (!state->core) throw StorageUnavailable();
+        *answer = job(*state->core);
+      } catch (...) {
+        *answer = std::unexpected(std::current_exception());
+      }
+      ui->post([alive, answer, onResult = std::move(onResult)] {
+        if (*alive && onResult) onResult(std::move(*answer));
       });
     });
   }
@@ -84,7 +103,7 @@ class StorageFacade {
     requires std::is_void_v<std::invoke_result_t<Job, Core&>>
   void run(Job job) {
     storage_.post([state = state_, job = std::move(job)]() mutable {
-      if (state->core) job(*state->core);
+      if (state->core) job(*state->core);  // what it throws goes to the storage thread's reporting
     });
   }
 
@@ -118,10 +137,14 @@ class StorageFacade {
       state->watches[id] = open(*state->core).subscribe(
           [ui, mailbox, deliver](const T& value) {
             auto snapshot = std::make_shared<const T>(value);
-            const std::lock_guard lock(mailbox->mutex);
-            mailbox->latest = std::move(snapshot);
-            if (std::exchange(mailbox->posted, true)) return;
-            ui->post(deliver);
+            bool alreadyPosted = false;
+            {
+              const std::lock_guard lock(mailbox->mutex);
+              mailbox->latest = std::move(snapshot);
+              alreadyPosted = std::exchange(mailbox->posted, true);
+            }
+            // Posted outside the lock: a scheduler that runs work at once must not find it held.
+            if (!alreadyPosted) ui->post(deliver);
           },
           [ui, alive, uiAlive, onError](std::exception_ptr error) {
             ui->post([alive, uiAlive, onError, error] {

@@ -2,11 +2,14 @@
 
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <memory>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "velmo/base/observable.h"
@@ -168,6 +171,17 @@ class LocalDatabase final : public SqlExecutor {
   // file gets, in this order. No views, no triggers.
   std::vector<const SchemaEntity*> allSchemaEntities() const;
 
+  // The one object of type T that belongs to this database, made by `make` on
+  // first use and dropped when the database closes: what every user of the
+  // database must share (its write queue), found without any global table.
+  template <class T, class Make>
+  std::shared_ptr<T> attached(Make make) {
+    connection_->requireOwnerThread();
+    auto& slot = attachments_[std::type_index(typeid(T))];
+    if (!slot) slot = std::shared_ptr<T>(make());
+    return std::static_pointer_cast<T>(slot);
+  }
+
  private:
   class TransactionScope;
   struct Watcher;
@@ -206,6 +220,7 @@ class LocalDatabase final : public SqlExecutor {
   bool announcementPosted_ = false;
   bool announcing_ = false;  // running the posted announcement
   bool* postingAnnouncement_ = nullptr;
+  std::map<std::type_index, std::shared_ptr<void>> attachments_;
   // Watches hold this weakly; it dies with the database.
   std::shared_ptr<LocalDatabase*> self_ = std::make_shared<LocalDatabase*>(this);
 

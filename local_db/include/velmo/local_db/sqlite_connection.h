@@ -101,6 +101,8 @@ class SqliteConnection {
   // Makes the calling thread the one that may use the connection.
   void adoptCurrentThread() { owner_ = std::this_thread::get_id(); }
   bool isOpen() const { return db_ != nullptr; }
+  // Debug builds stop the program when the calling thread does not own the connection.
+  void requireOwnerThread() const;
   void close();
 
   sqlite3* handle() const { return db_; }
@@ -109,7 +111,6 @@ class SqliteConnection {
   explicit SqliteConnection(sqlite3* db) : db_(db), owner_(std::this_thread::get_id()) {}
 
   // Debug builds: stops when called from a thread other than the owner.
-  void requireOwnerThread() const;
 
   // The cached statement of the text, or a private one when the cached one is in use.
   sqlite3_stmt* prepared(std::string_view sql, bool& isPrivate);

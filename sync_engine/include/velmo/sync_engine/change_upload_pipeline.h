@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -74,7 +75,12 @@ class ClientChangeTransportAdapter final : public ClientChangeTransport {
 // when applied or refused; a transient failure leaves it queued. The queue is
 // read and completed on the storage scheduler; the transport answers on the
 // application thread.
-class ChangeUploadPipeline {
+//
+// Owned by shared_ptr (`create`): storage work holds the change source, and
+// each continuation reaches the pipeline through a weak reference locked on
+// the application thread. A batch abandoned (by `abandon` or by destroying
+// the pipeline) neither completes the queue nor answers.
+class ChangeUploadPipeline : public std::enable_shared_from_this<ChangeUploadPipeline> {
  public:
   struct Hooks {
     std::function<void(UploadOutcome)> publish;  // the engine's outcome stream
@@ -82,25 +88,39 @@ class ChangeUploadPipeline {
     std::shared_ptr<ErrorReportSink> reporter;   // unexpected failures, once per run of one reason
   };
 
-  ChangeUploadPipeline(PowerSyncClientChangeSource& source, Scheduler& storage, Scheduler& application,
-                       std::shared_ptr<ClientChangeTransport> transport, Hooks hooks);
+  // The schedulers must outlive the pipeline and the work it posted.
+  static std::shared_ptr<ChangeUploadPipeline> create(std::shared_ptr<PowerSyncClientChangeSource> source,
+                                                      Scheduler& storage, Scheduler& application,
+                                                      std::shared_ptr<ClientChangeTransport> transport, Hooks hooks);
+  ~ChangeUploadPipeline() { abandon(); }
+  ChangeUploadPipeline(const ChangeUploadPipeline&) = delete;
+  ChangeUploadPipeline& operator=(const ChangeUploadPipeline&) = delete;
 
   // Uploads at most one transaction. `done` (on the application thread) gets
   // false for an empty queue, true once a transaction was handled, or the
   // failure that keeps it queued.
   void uploadNext(Callback<Outcome<bool>> done);
+  // Gives up the batch in flight: its reply is dropped.
+  void abandon();
 
  private:
-  void send(ClientChangeTransaction transaction, Callback<Outcome<bool>> done);
-  void finish(const ClientChangeTransaction& transaction, bool refused, Callback<Outcome<bool>> done);
+  // Set once the batch is abandoned; read on both threads.
+  using BatchState = std::shared_ptr<std::atomic<bool>>;
+
+  ChangeUploadPipeline(std::shared_ptr<PowerSyncClientChangeSource> source, Scheduler& storage,
+                       Scheduler& application, std::shared_ptr<ClientChangeTransport> transport, Hooks hooks);
+  void send(ClientChangeTransaction transaction, BatchState batch, Callback<Outcome<bool>> done);
+  void finish(const ClientChangeTransaction& transaction, bool refused, BatchState batch,
+              Callback<Outcome<bool>> done);
   void failed(std::exception_ptr error, Callback<Outcome<bool>> done);
 
-  PowerSyncClientChangeSource& source_;
+  std::shared_ptr<PowerSyncClientChangeSource> source_;
   Scheduler& storage_;
   Scheduler& application_;
   std::shared_ptr<ClientChangeTransport> transport_;
   Hooks hooks_;
   std::optional<TransientClientChangeReason> lastReportedReason_;
+  BatchState inFlight_;
 };
 
 // True while the last finished batch had refused changes.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +40,9 @@ class SyncClientConnector {
   virtual void invalidateCredentials() = 0;
   // Uploads the oldest queued transaction; false when the queue was empty.
   virtual void uploadData(Callback<Outcome<bool>> done) = 0;
+  // The batch in flight is given up (the queue was cleared, the client is
+  // going): whatever it answers must not complete the queue.
+  virtual void abandonUploads() {}
 };
 
 // The client's state: the extension's own status and what the client adds.
@@ -66,8 +69,15 @@ struct SyncClientStatus {
 //
 // Calls belong to the application thread; database work is posted to the
 // storage scheduler and the network runs on worker threads (the stream's own,
-// the HTTP client's).
-class SyncClient {
+// the HTTP client's). Uploads go one batch at a time, in queue order: a round
+// started by a connect or a retry waits for the batch still in flight.
+//
+// Made by `create` and owned by shared_ptr: work on other threads holds the
+// storage-side state strongly and the client weakly, locked on the
+// application thread for the whole continuation. Destroying the client
+// cancels its stream and timers without waiting and abandons its batch; the
+// database must stay open until the storage work already posted has run.
+class SyncClient : public std::enable_shared_from_this<SyncClient> {
  public:
   struct Options {
     std::reference_wrapper<LocalDatabase> database;
@@ -79,7 +89,7 @@ class SyncClient {
     std::chrono::milliseconds retryDelay{5000};
   };
 
-  explicit SyncClient(Options options);
+  static std::shared_ptr<SyncClient> create(Options options);
   ~SyncClient();
   SyncClient(const SyncClient&) = delete;
   SyncClient& operator=(const SyncClient&) = delete;
@@ -99,6 +109,17 @@ class SyncClient {
   Observable<SyncClientStatus> statuses() const { return statuses_.observable(); }
 
  private:
+  // What storage work uses: kept alive by each job, so the client may go meanwhile.
+  struct StorageSide {
+    explicit StorageSide(LocalDatabase& opened) : database(opened), control(opened) {}
+    LocalDatabase& database;
+    SyncControl control;
+    Subscription queueWatch;
+  };
+
+  explicit SyncClient(Options options);
+  void start();
+
   void startIteration();
   void stopIteration(std::function<void()> done);
   void handle(const std::vector<SyncInstruction>& instructions, std::uint64_t iteration);
@@ -116,16 +137,28 @@ class SyncClient {
   void watchUploadQueue();
   void triggerUpload();
   void uploadStep(std::uint64_t round);
+  void sendBatch(std::uint64_t round);
+  void batchAnswered(std::uint64_t batch, std::uint64_t round, Outcome<bool> handled);
+  void abandonBatch();
   void uploadsDrained(std::uint64_t round);
   void requestWriteCheckpoint(std::uint64_t round, std::int64_t sequence);
+  void sendWriteCheckpointRequest(std::uint64_t round, std::int64_t sequence, const std::string& clientId,
+                                  const SyncCredentials& credentials);
+  void applyWriteCheckpoint(std::uint64_t round, std::int64_t sequence, std::string checkpoint);
   void uploadRoundEnded(std::uint64_t round, std::exception_ptr error);
 
   void update(const std::function<void(SyncClientStatus&)>& change);
-  template <class Work>
-  void onStorage(Work work);
+  // Runs `work` with the storage side on the storage scheduler, then `then`
+  // with its outcome on the application thread while the client lives.
+  template <class T>
+  void onStorage(std::type_identity_t<std::function<T(StorageSide&)>> work,
+                 std::type_identity_t<std::function<void(SyncClient&, Outcome<T>)>> then);
+  // A callback for the application thread that reaches the client only while it lives.
+  template <class... Args>
+  std::function<void(Args...)> whileAlive(std::type_identity_t<std::function<void(SyncClient&, Args...)>> work);
 
   Options options_;
-  SyncControl control_;
+  std::shared_ptr<StorageSide> storageSide_;
   std::shared_ptr<SyncClientConnector> connector_;
   std::uint64_t iteration_ = 0;  // stale callbacks of an older stream are ignored
   bool streaming_ = false;       // an iteration's stream is open: uploads can be announced
@@ -139,9 +172,13 @@ class SyncClient {
   bool uploadRunning_ = false;
   bool uploadAgain_ = false;       // a change was queued during the round
   std::optional<Scheduler::TimerId> uploadRetryTimer_;
-  std::shared_ptr<Subscription> queueWatch_ = std::make_shared<Subscription>();  // storage thread only
 
-  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  // The batch in flight, with the connector that sends it, kept until it
+  // answers even when a connect replaces the connector; a round that wants to
+  // upload meanwhile waits for it.
+  std::uint64_t batch_ = 0;
+  std::shared_ptr<SyncClientConnector> batchConnector_;
+  std::optional<std::uint64_t> waitingRound_;
 };
 
 }  // namespace velmo

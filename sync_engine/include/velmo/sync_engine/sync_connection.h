@@ -57,13 +57,14 @@ struct SyncConnection {
 class PowerSyncConnector final : public SyncClientConnector,
                                  public std::enable_shared_from_this<PowerSyncConnector> {
  public:
-  // The change source and the schedulers must outlive the connector.
+  // The schedulers must outlive the connector.
   PowerSyncConnector(const SyncConnection& connection, std::function<void(UploadOutcome)> onUploadOutcome,
-                     PowerSyncClientChangeSource& source, Scheduler& storage, Scheduler& application);
+                     std::shared_ptr<PowerSyncClientChangeSource> source, Scheduler& storage, Scheduler& application);
 
   void fetchCredentials(Callback<Outcome<std::optional<SyncCredentials>>> done) override;
   void invalidateCredentials() override { credentialsInvalidated_ = true; }
-  void uploadData(Callback<Outcome<bool>> done) override { pipeline_.uploadNext(std::move(done)); }
+  void uploadData(Callback<Outcome<bool>> done) override { pipeline_->uploadNext(std::move(done)); }
+  void abandonUploads() override { pipeline_->abandon(); }
 
  private:
   SyncCredentials credentialsOf(const SyncSession& session) const { return {endpoint_, session.token, session.userId}; }
@@ -71,7 +72,7 @@ class PowerSyncConnector final : public SyncClientConnector,
   std::shared_ptr<SyncSessionSource> sessionSource_;
   std::string endpoint_;
   bool credentialsInvalidated_ = false;
-  ChangeUploadPipeline pipeline_;
+  std::shared_ptr<ChangeUploadPipeline> pipeline_;
 };
 
 }  // namespace velmo

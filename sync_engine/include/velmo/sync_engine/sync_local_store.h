@@ -42,9 +42,12 @@ class SyncLocalStore {
 // The local store over the replication extension: the sync client loop, the
 // upload queue and the reporting of download failures.
 //
-// Lives on the application thread; the database is used only on the storage
-// scheduler, and both schedulers and the database must outlive the store.
-class PowerSyncLocalStore final : public SyncLocalStore {
+// Lives on the application thread and is owned by shared_ptr; the database is
+// used only on the storage scheduler. The schedulers must outlive the store,
+// and the database the storage work the store posted (close it on the
+// storage scheduler after the store is gone).
+class PowerSyncLocalStore final : public SyncLocalStore,
+                                  public std::enable_shared_from_this<PowerSyncLocalStore> {
  public:
   struct Options {
     std::reference_wrapper<LocalDatabase> database;
@@ -57,14 +60,13 @@ class PowerSyncLocalStore final : public SyncLocalStore {
   };
 
   explicit PowerSyncLocalStore(Options options);
-  ~PowerSyncLocalStore() override { *alive_ = false; }
   PowerSyncLocalStore(const PowerSyncLocalStore&) = delete;
   PowerSyncLocalStore& operator=(const PowerSyncLocalStore&) = delete;
 
   void connect(const SyncConnection& connection, std::function<void(UploadOutcome)> onOutcome) override;
   void disconnect(Callback<Outcome<void>> done) override;
   void disconnectAndClear(Callback<Outcome<void>> done) override;
-  bool isConnected() const override { return client_.status().connected(); }
+  bool isConnected() const override { return client_->status().connected(); }
   void pendingUploadCount(Callback<Outcome<std::int64_t>> done) override;
   Observable<SyncStatus> syncStatusStream() override;
   Observable<SyncDiagnostics> diagnosticsStream() override;
@@ -75,11 +77,10 @@ class PowerSyncLocalStore final : public SyncLocalStore {
   void watchDownloadFailures();
 
   Options options_;
-  PowerSyncClientChangeSource changes_;  // storage scheduler only
-  SyncClient client_;
+  std::shared_ptr<PowerSyncClientChangeSource> changes_;  // used on the storage scheduler only
+  std::shared_ptr<SyncClient> client_;
   SyncDownloadFailureReporter downloadFailures_;
   Subscription downloadFailureWatch_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace velmo

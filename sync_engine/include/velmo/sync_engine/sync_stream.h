@@ -5,8 +5,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 
 namespace velmo {
 
@@ -36,25 +36,37 @@ class SyncStream {
   };
 
   SyncStream(Request request, std::function<void(std::string line)> onLine, std::function<void(End end)> onEnd);
-  // Cancels and waits for the worker, which the cancellation frees at once.
+  // Cancels and returns at once: the worker ends on its own (within the
+  // progress poll) and runs no callback once the destructor has returned.
   ~SyncStream();
   SyncStream(const SyncStream&) = delete;
   SyncStream& operator=(const SyncStream&) = delete;
 
-  void cancel() { cancelled_ = true; }
+  // Aborts the transfer; the end still comes, marked cancelled.
+  void cancel() { transfer_->cancelled_ = true; }
 
  private:
-  void run();
+  // Shared by the owner and the worker, which may outlive the owner.
+  struct Transfer {
+    Request request_;
+    std::function<void(std::string)> onLine_;
+    std::function<void(End)> onEnd_;
+    std::atomic<bool> cancelled_ = false;
+    bool silenced_ = false;  // the owner is gone: no callback may run
+    // Held while a callback runs: silencing waits for it, and no callback starts after.
+    std::recursive_mutex delivering_;
+    std::string pending_;  // the part of a line not yet ended by "\n"
+    long status_ = 0;      // of the reply, once its headers arrived
+    std::string errorBody_;
+    bool lineTooLong_ = false;  // the reply sent a line over the cap
 
-  Request request_;
-  std::function<void(std::string)> onLine_;
-  std::function<void(End)> onEnd_;
-  std::atomic<bool> cancelled_ = false;
-  std::string pending_;  // the part of a line not yet ended by "\n"
-  long status_ = 0;     // of the reply, once its headers arrived
-  std::string errorBody_;
-  bool lineTooLong_ = false;
-  std::thread worker_;
+    // Hands a value to a callback unless silenced; what the callback throws is reported.
+    template <class Callback, class Value>
+    void deliver(const Callback& callback, Value value);
+  };
+  static void run(const std::shared_ptr<Transfer>& transfer);
+
+  std::shared_ptr<Transfer> transfer_;
 };
 
 }  // namespace velmo

@@ -83,7 +83,7 @@ Result<TaskFieldsReceipt, TaskFailure> TaskRepositoryImpl::reorderAreaTasks(cons
 Result<TaskFieldsReceipt, TaskFailure> TaskRepositoryImpl::reorderSystemTaskListTasks(
     SystemTaskListId list, const std::vector<std::string>& movedIds, const std::vector<std::string>& order) {
   if (!systemTaskListSupportsReorder(list)) {
-    return std::unexpected(TaskFailure(TaskValidationFailure{"Reorder is not supported for " + toString(list) + "."}));
+    return std::unexpected(TaskFailure(TaskValidationFailure{"Reorder is not supported for " + toString(list)}));
   }
   const TaskOrderColumn column = SystemTaskListQuery::reorderColumn(list);
   return runWrite([&] {

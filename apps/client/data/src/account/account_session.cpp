@@ -95,7 +95,12 @@ AccountSession::AccountSession(AccountServices services, std::shared_ptr<LocalDa
   }
 }
 
-AccountSession::~AccountSession() { dispose(); }
+AccountSession::~AccountSession() {
+  dispose();
+  // The database belongs to the storage thread: the session's reference is
+  // let go there, after the jobs it posted.
+  if (services_.storage) services_.storage->post([database = std::move(database_)] {});
+}
 
 void AccountSession::dispose() {
   if (std::exchange(disposed_, true)) return;
@@ -108,14 +113,18 @@ template <class T>
 void AccountSession::serialize(std::function<void(std::function<void(AccountOutcome<T>)>)> action,
                                std::function<void(AccountOutcome<T>)> done) {
   operations_.run([action = std::move(action), done = std::move(done)](std::function<void()> finished) {
-    auto answer = [done, finished](AccountOutcome<T> outcome) {
-      if (done) done(std::move(outcome));
+    // The chain moves on first: a failing or re-entering callback cannot hold it.
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [done, finished, answered](AccountOutcome<T> outcome) {
+      if (std::exchange(*answered, true)) return;
       finished();
+      if (done) done(std::move(outcome));
     };
     try {
       action(answer);
     } catch (...) {
-      answer(std::unexpected(std::current_exception()));
+      if (!*answered) return answer(std::unexpected(std::current_exception()));
+      reportUnexpectedError(std::current_exception(), "An account operation's callback failed");
     }
   });
 }

@@ -12,14 +12,14 @@ namespace velmo {
 class LocalDatabase;
 
 // The one queue of write jobs of a database, shared by every repository built
-// over it. Jobs run synchronously on the app thread, so they cannot overlap;
+// over it. Jobs run synchronously on the storage thread, so they cannot overlap;
 // what the queue guards against is a job queueing another job while it runs
 // (the original would wait for itself). Writes that need other writes call
 // the "InWrite" operations instead. A job's change notifications reach
 // subscribers after the job has finished.
 class SerializedWriteQueue {
  public:
-  // The queue of that database, made on first use.
+  // The queue of that database, made on first use and owned by it.
   static std::shared_ptr<SerializedWriteQueue> forOwner(LocalDatabase& database);
 
   explicit SerializedWriteQueue(LocalDatabase& database) : database_(database) {}
