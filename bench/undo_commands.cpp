@@ -32,7 +32,9 @@ struct Service {
   template <class T>
   T onCore(std::function<T(LocalDataCore&)> job) {
     std::optional<T> result;
-    storage.run(std::move(job), [&](T value) { result = std::move(value); });
+    storage.run(std::move(job), [&](std::expected<T, std::exception_ptr> answer) {
+      if (answer) result = std::move(*answer);
+    });
     return std::move(*result);
   }
 

@@ -50,6 +50,12 @@ const std::vector<std::string>& syncedTableNames() {
   return names;
 }
 
+BackendStore::~BackendStore() {
+  std::lock_guard lock(mutex_);
+  database_->connection().adoptCurrentThread();
+  database_.reset();
+}
+
 BackendStore::BackendStore(const std::filesystem::path& file, UtcClock clock) {
   auto connection = SqliteConnection::open(file.string());
   connection->useWriteAheadLog();

@@ -29,6 +29,11 @@ class BackendStore {
   static constexpr int schemaVersion = 1;
 
   BackendStore(const std::filesystem::path& file, UtcClock clock);
+  // Closes the database on the thread that destroys the store, the last
+  // request having ended.
+  ~BackendStore();
+  BackendStore(const BackendStore&) = delete;
+  BackendStore& operator=(const BackendStore&) = delete;
 
   template <class Work>
   auto access(Work&& work) {

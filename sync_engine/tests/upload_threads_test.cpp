@@ -27,7 +27,8 @@ class SignedInSession final : public SyncSessionSource {
 // Records each batch as the titles it carries and keeps its reply until answered.
 class HeldTransport final : public ClientChangeTransport {
  public:
-  void apply(std::vector<ClientChange> changes, Callback<Outcome<std::vector<ClientChange>>> done) override {
+  void apply(std::vector<ClientChange> changes, std::string /*idempotencyKey*/,
+             Callback<Outcome<std::vector<ClientChange>>> done) override {
     std::vector<std::string> titles;
     for (const auto& change : changes) titles.push_back(change.data.value("title", ""));
     batches.push_back(titles);

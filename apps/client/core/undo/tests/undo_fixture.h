@@ -97,7 +97,9 @@ class UndoFixture : public ::testing::Test {
   template <class T>
   T onCore(std::function<T(LocalDataCore&)> job) {
     std::optional<T> result;
-    storage.run(std::move(job), [&](T value) { result = std::move(value); });
+    storage.run(std::move(job), [&](std::expected<T, std::exception_ptr> answer) {
+      if (answer) result = std::move(*answer);
+    });
     EXPECT_TRUE(result.has_value());
     return std::move(*result);
   }

@@ -48,8 +48,10 @@ struct ReorderAttempt : std::enable_shared_from_this<ReorderAttempt> {
             return std::unexpected(mapTaskError(std::current_exception()));
           }
         },
-        std::function<void(Result<TaskFieldsReceipt, TaskFailure>)>(
-            [self, retried](Result<TaskFieldsReceipt, TaskFailure> result) {
+        std::function<void(std::expected<Result<TaskFieldsReceipt, TaskFailure>, std::exception_ptr>)>(
+            [self, retried](std::expected<Result<TaskFieldsReceipt, TaskFailure>, std::exception_ptr> answer) {
+              const Result<TaskFieldsReceipt, TaskFailure> result =
+                  answer ? std::move(*answer) : std::unexpected(mapTaskError(answer.error()));
               if (result) {
                 if (!result->isEmpty()) self->services->recorder->recordTaskFields(*result, kReorderLabel);
               } else {

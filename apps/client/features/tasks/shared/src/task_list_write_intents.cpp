@@ -39,7 +39,10 @@ struct WriteAttempt : std::enable_shared_from_this<WriteAttempt<Receipt>> {
             return std::unexpected(mapTaskError(std::current_exception()));
           }
         },
-        std::function<void(Result<Receipt, TaskFailure>)>([self, retried](Result<Receipt, TaskFailure> result) {
+        std::function<void(std::expected<Result<Receipt, TaskFailure>, std::exception_ptr>)>(
+            [self, retried](std::expected<Result<Receipt, TaskFailure>, std::exception_ptr> answer) {
+          const Result<Receipt, TaskFailure> result =
+              answer ? std::move(*answer) : std::unexpected(mapTaskError(answer.error()));
           if (result) {
             self->onSuccess(*result, retried);
           } else {
@@ -96,7 +99,9 @@ void announceRepeatCycle(const std::shared_ptr<const Services>& services, std::s
           return std::nullopt;  // a failed read announces nothing
         }
       },
-      std::function<void(std::optional<Task>)>([services, number, cycle, step](std::optional<Task> task) {
+      std::function<void(std::expected<std::optional<Task>, std::exception_ptr>)>(
+          [services, number, cycle, step](std::expected<std::optional<Task>, std::exception_ptr> answer) {
+        const std::optional<Task> task = answer ? *answer : std::nullopt;
         if (!task || services->recorder->currentCycleToast() != number || !services->recorder->hasUndoStep(step)) return;
         showRepeatCycleToast(*services, cycle, step, task->title);
       }));

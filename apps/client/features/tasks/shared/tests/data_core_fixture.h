@@ -125,7 +125,10 @@ class DataCoreFixture : public ::testing::Test {
   auto onCore(Job job) {
     using R = std::invoke_result_t<Job, LocalDataCore&>;
     std::optional<R> out;
-    facade.run(std::move(job), std::function<void(R)>([&](R r) { out.emplace(std::move(r)); }));
+    facade.run(std::move(job), std::function<void(std::expected<R, std::exception_ptr>)>(
+                                  [&](std::expected<R, std::exception_ptr> r) {
+                                    if (r) out.emplace(std::move(*r));
+                                  }));
     settle();
     return std::move(*out);
   }

@@ -48,7 +48,10 @@ void runOnStorage(UndoStorage& storage, Job job, std::function<void(StorageAnswe
           return std::unexpected(mapTaskError(std::current_exception()));
         }
       },
-      std::move(done));
+      [done = std::move(done)](std::expected<StorageAnswer<T>, std::exception_ptr> answer) {
+        // The job catches what it throws: an error here is the core's own (not open, or gone).
+        done(answer ? std::move(*answer) : StorageAnswer<T>(std::unexpected(mapTaskError(answer.error()))));
+      });
 }
 
 // Restores through the core on the storage thread: `restore(core, receipt)`.
