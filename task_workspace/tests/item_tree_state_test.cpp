@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "velmo/base/error_reporting.h"
 #include "velmo/base/manual_scheduler.h"
 #include "velmo/task_workspace/task_workspace_tree_model.h"
 
@@ -370,6 +371,85 @@ TEST(ItemTreeSpringLoad, ATreeDestroyedMeanwhileIsLeftAlone) {
   tree.reset();  // the after-frame hover is still queued
   port.runFrame();
   EXPECT_EQ(port.hoversAgain, 0);
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+struct TreeDropFixture : ::testing::Test {
+  TaskWorkspaceTreeModel model{{project("P1"), project("P2"), area("A1", {project("P3")})}};
+  FakeTreePort port;
+  ManualScheduler scheduler;
+  std::vector<TreeMoveOperation> moves;
+  bool hostThrows = false;
+  DragDropController controller;
+  DragSessionOwner owner;
+  std::unique_ptr<ItemTreeState<Node>> tree;
+
+  void SetUp() override {
+    auto inputs = workspaceInputs(model, &moves);
+    inputs.onMove = [this](const TreeMoveOperation& move) {
+      moves.push_back(move);
+      if (hostThrows) throw std::runtime_error("host failed");
+    };
+    tree = std::make_unique<ItemTreeState<Node>>(std::move(inputs), port, scheduler);
+    controller.startSession(owner, DragSession({.kind = DragKind::treeNode, .itemIds = {"P1"}, .pointerGlobal = {50, 10},
+                                                .grabOffset = {5, 5}}));
+    tree->setDraggedId("P1");
+  }
+  void hover(TreeHoverTarget target) { controller.updateTreeHover(owner, target); }
+};
+
+const TreeHoverTarget kInsideA1{"A1", "A1", 1, P::inside, true};
+
+TEST_F(TreeDropFixture, ReducedMotionAppliesAtOnceAndTheSourcePlaceAppliesNothing) {
+  port.reduced = true;
+  hover({"P1", std::nullopt, 0, P::inside, false});
+  tree->endDrag(controller, owner, false, WorkspacePoint{0, 0});
+  EXPECT_TRUE(moves.empty());
+  EXPECT_FALSE(controller.session());
+
+  controller.startSession(owner, DragSession({.kind = DragKind::treeNode, .itemIds = {"P1"}}));
+  hover(kInsideA1);
+  tree->endDrag(controller, owner, false, WorkspacePoint{0, 0});
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0], (TreeMoveOperation{"P1", "A1", 1}));
+  EXPECT_FALSE(controller.session());
+}
+
+TEST_F(TreeDropFixture, TheDropGlides200MsAndEscapeMeanwhileAppliesNothing) {
+  hover(kInsideA1);
+  tree->endDrag(controller, owner, false, WorkspacePoint{100, 200});
+  EXPECT_EQ(controller.session()->phase(), DragPhase::dropping);
+  tree->advanceDrop(std::chrono::milliseconds(199));
+  EXPECT_TRUE(moves.empty());
+  tree->advanceDrop(std::chrono::milliseconds(1));
+  EXPECT_EQ(moves.size(), 1u);
+  EXPECT_FALSE(controller.session());
+
+  controller.startSession(owner, DragSession({.kind = DragKind::treeNode, .itemIds = {"P1"}}));
+  hover(kInsideA1);
+  tree->endDrag(controller, owner, false, WorkspacePoint{100, 200});
+  tree->advanceDrop(std::chrono::milliseconds(100));
+  controller.cancelActiveSessionFromHost();  // Escape
+  tree->advanceDrop(std::chrono::milliseconds(100));
+  EXPECT_EQ(moves.size(), 1u);
+  EXPECT_FALSE(tree->dropAnimating());
+}
+
+TEST_F(TreeDropFixture, AThrowingHostIsReportedAndTheDragStillEnds) {
+  std::vector<std::string> reports;
+  ScopedErrorReporter reporter([&](std::exception_ptr, std::string_view context) { reports.emplace_back(context); });
+  port.reduced = true;
+  hostThrows = true;
+  hover(kInsideA1);
+  EXPECT_NO_THROW(tree->endDrag(controller, owner, false, std::nullopt));
+  EXPECT_EQ(moves.size(), 1u);
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(controller.session());
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include "velmo/base/error_reporting.h"
 #include "velmo/base/scheduler.h"
+#include "velmo/task_workspace/drag_drop_controller.h"
+#include "velmo/task_workspace/easing.h"
 #include "velmo/task_workspace/item_tree_keys.h"
 #include "velmo/task_workspace/tree_move.h"
 #include "velmo/task_workspace/tree_row_rules.h"
@@ -23,6 +26,7 @@ namespace velmo {
 
 inline constexpr double kTreeRootSpacing = 24;
 inline constexpr auto kTreeSpringLoadDelay = std::chrono::milliseconds(600);
+inline constexpr auto kTreeDropAnimationDuration = std::chrono::milliseconds(200);
 
 template <class T>
 struct ItemTreeInputs {
@@ -346,7 +350,86 @@ class ItemTreeState {
     return computeTreeMove(dragged.index, dragged.parentId, index, parentId, idsOf(siblings), dragged.id);
   }
 
+  // The move a release over this hover would apply; none for the source place.
+  std::optional<TreeMoveOperation> moveForHover(const std::optional<DragHoverTarget>& hover) const {
+    if (!draggedId_ || !hover) return std::nullopt;
+    auto* target = std::get_if<TreeHoverTarget>(&*hover);
+    auto dragged = entryById(*draggedId_);
+    if (!target || !target->accepts || !dragged) return std::nullopt;
+    std::optional<T> parent;
+    if (target->parentId)
+      if (auto parentEntry = entryById(*target->parentId)) parent = parentEntry->node;
+    return moveForDestination(target->index, parent, siblingsOf(parent), *dragged);
+  }
+
+  // The pointer was released. With a move and a place to land, the preview
+  // glides there for 200 ms first (unless motion is reduced); the move is
+  // applied only if this tree still owns the drag then.
+  void endDrag(DragDropController& controller, const DragSessionOwner& owner, bool cancelled,
+               std::optional<WorkspacePoint> landingTopLeft) {
+    cancelSpringLoad();
+    if (!controller.isOwnedBy(owner)) return;
+    if (cancelled) {
+      controller.cancelSession(owner);
+      return;
+    }
+    const auto& session = *controller.session();
+    auto move = moveForHover(session.hoverTarget());
+    if (!landingTopLeft || port_.reducedMotion()) {
+      finishDrop(controller, owner, std::move(move));
+      return;
+    }
+    drop_ = DropAnimation{&controller, owner, std::move(move), session.pointerGlobal(),
+                          *landingTopLeft + session.grabOffset(), std::chrono::milliseconds(0)};
+    controller.beginDrop(owner);
+  }
+
+  bool dropAnimating() const { return drop_.has_value(); }
+
+  // One frame of the drop animation.
+  void advanceDrop(std::chrono::milliseconds step) {
+    if (!drop_) return;
+    auto& controller = *drop_->controller;
+    if (!controller.isOwnedBy(drop_->owner) || controller.session()->phase() != DragPhase::dropping) {
+      drop_.reset();  // Escape or another view ended the drag: nothing is applied
+      return;
+    }
+    drop_->elapsed = std::min(drop_->elapsed + step, kTreeDropAnimationDuration);
+    const double t = static_cast<double>(drop_->elapsed.count()) / static_cast<double>(kTreeDropAnimationDuration.count());
+    const double eased = easeOutCubic(t);
+    const auto& a = drop_->from;
+    const auto& b = drop_->to;
+    controller.updatePointer(drop_->owner, {a.x + (b.x - a.x) * eased, a.y + (b.y - a.y) * eased});
+    if (drop_->elapsed < kTreeDropAnimationDuration) return;
+    auto finished = std::exchange(drop_, std::nullopt);
+    finishDrop(controller, finished->owner, std::move(finished->move));
+  }
+
  private:
+  struct DropAnimation {
+    DragDropController* controller;
+    DragSessionOwner owner;
+    std::optional<TreeMoveOperation> move;
+    WorkspacePoint from, to;
+    std::chrono::milliseconds elapsed;
+  };
+
+  void finishDrop(DragDropController& controller, const DragSessionOwner& owner, std::optional<TreeMoveOperation> move) {
+    if (!controller.isOwnedBy(owner)) return;
+    if (move) applyMove(*move);
+    if (controller.isOwnedBy(owner)) controller.cancelSession(owner);
+  }
+
+  // The host's failure is reported here so that it never unwinds through the view.
+  void applyMove(const TreeMoveOperation& move) {
+    if (!inputs_.onMove) return;
+    try {
+      inputs_.onMove(move);
+    } catch (...) {
+      reportUnexpectedError(std::current_exception(), "the tree's host failed to apply a move");
+    }
+  }
+
   void addChildren(std::vector<TreeRenderEntry<T>>& out, const std::vector<T>& nodes, const std::optional<T>& parent,
                    int depth, bool ancestorCollapsed, bool ancestorDragged) const {
     std::optional<T> previousRoot;
@@ -454,7 +537,7 @@ class ItemTreeState {
     if (dynamic_cast<const IndexedTreeDropPolicy<T>*>(inputs_.dropPolicy.get()) &&
         !canMove(target, entry->parent, siblings, entry->node))
       return;
-    if (auto move = computeTreeMove(i, entry->parentId, target, entry->parentId, ids, entry->id)) inputs_.onMove(*move);
+    if (auto move = computeTreeMove(i, entry->parentId, target, entry->parentId, ids, entry->id)) applyMove(*move);
   }
 
   void reparentFocused(int delta) {
@@ -487,7 +570,7 @@ class ItemTreeState {
     const auto ids = idsOf(siblingsOf(parent));
     if (auto move = computeTreeMove(entry->index, entry->parentId, static_cast<int>(ids.size()), idOfCandidate(parent),
                                     ids, entry->id))
-      inputs_.onMove(*move);
+      applyMove(*move);
   }
 
   TreeHoverResolution sourceResolution(const Entry& dragged) const {
@@ -577,6 +660,7 @@ class ItemTreeState {
   std::optional<std::string> draggedId_;
   std::optional<std::string> springLoadNode_;
   Scheduler::TimerId springLoadTimer_ = 0;
+  std::optional<DropAnimation> drop_;
 };
 
 }  // namespace velmo
