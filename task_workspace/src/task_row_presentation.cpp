@@ -17,8 +17,7 @@ constexpr double kGroupMaxWidth = 240;
 const Regex& pattern(const char16_t* source) { return compiledOnce(source, Regex::Case::sensitive); }
 
 // Replaces every match with group `keepGroup` (0: nothing) followed by `with`.
-std::u16string replaceAll(const std::u16string& text, const Regex& regex, std::size_t keepGroup,
-                          std::u16string_view with) {
+std::u16string replaceAll(std::u16string text, const Regex& regex, std::size_t keepGroup, std::u16string_view with) {
   const auto matches = searchAll(regex, text);
   if (matches.empty()) return text;
   std::u16string out;
@@ -32,6 +31,23 @@ std::u16string replaceAll(const std::u16string& text, const Regex& regex, std::s
     copied = match.end();
   }
   out.append(text, copied);
+  return out;
+}
+
+// Every run of blanks becomes one space, in one pass.
+std::u16string collapseBlanks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  bool inBlanks = false;
+  for (char16_t unit : text) {
+    if (isBlank(unit)) {
+      if (!inBlanks) out.push_back(u' ');
+      inBlanks = true;
+    } else {
+      out.push_back(unit);
+      inBlanks = false;
+    }
+  }
   return out;
 }
 
@@ -102,16 +118,16 @@ std::string TaskWorkspaceTaskRowPresentation::tagsSemanticLabel() const {
 std::optional<std::string> normalizeTaskRowNotes(const std::optional<std::string>& notes) {
   if (!notes) return std::nullopt;
   std::u16string text = fromUtf8(*notes);
-  text = replaceAll(text, pattern(u"```[^\\n]*(?:\\r?\\n|$)"), 0, u"");
-  text = replaceAll(text, pattern(u"```"), 0, u"");
-  text = replaceAll(text, pattern(u"!\\[([^\\]]*)\\]\\([^)]*\\)"), 1, u"");
-  text = replaceAll(text, pattern(u"\\[([^\\]]+)\\]\\([^)]*\\)"), 1, u"");
-  text = replaceAll(text, pattern(u"<[^>]+>"), 0, u" ");
-  text = replaceAll(text, pattern(u"(^|\\s)#{1,6}\\s+"), 1, u"");
-  text = replaceAll(text, pattern(u"(^|\\s)[>*+-]\\s+"), 1, u"");
-  text = replaceAll(text, pattern(u"\\[[ xX]\\]"), 0, u" ");
-  text = replaceAll(text, pattern(u"[*_~`]+"), 0, u"");
-  text = replaceAll(text, pattern(u"\\s+"), 0, u" ");
+  text = replaceAll(std::move(text), pattern(u"```[^\\n]*(?:\\r?\\n|$)"), 0, u"");
+  text = replaceAll(std::move(text), pattern(u"```"), 0, u"");
+  text = replaceAll(std::move(text), pattern(u"!\\[([^\\]]*)\\]\\([^)]*\\)"), 1, u"");
+  text = replaceAll(std::move(text), pattern(u"\\[([^\\]]+)\\]\\([^)]*\\)"), 1, u"");
+  text = replaceAll(std::move(text), pattern(u"<[^>]+>"), 0, u" ");
+  text = replaceAll(std::move(text), pattern(u"(^|\\s)#{1,6}\\s+"), 1, u"");
+  text = replaceAll(std::move(text), pattern(u"(^|\\s)[>*+-]\\s+"), 1, u"");
+  text = replaceAll(std::move(text), pattern(u"\\[[ xX]\\]"), 0, u" ");
+  text = replaceAll(std::move(text), pattern(u"[*_~`]+"), 0, u"");
+  text = collapseBlanks(text);
   const std::u16string_view line = trimmed(text);
   if (line.empty()) return std::nullopt;
   if (codePointCount(line) <= kNotesPreviewCodePoints) return toUtf8(line);
