@@ -4,6 +4,7 @@
 
 #include "velmo/task_workspace/task_row_animations.h"
 #include "velmo/task_workspace/task_row_presentation.h"
+#include "velmo/task_workspace/sync_attention.h"
 
 namespace velmo {
 namespace {
@@ -172,6 +173,19 @@ TEST(TaskRowAnimation, CompletesOnceWhateverTheOrder) {
   gone.reset();
   frames.run();
   EXPECT_EQ(completions, 2);
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(SyncAttention, LabelAndActionFollowTheCause) {
+  EXPECT_EQ(syncAttentionAccessibleLabel("Sync paused", true), "Sync paused. Sign in again");
+  EXPECT_EQ(syncAttentionAction(true), SyncAttentionAction::showSignInAgainDialog);
+  EXPECT_EQ(syncAttentionAccessibleLabel("Changes aren't syncing", false), "Changes aren't syncing. Open sync settings");
+  EXPECT_EQ(syncAttentionAction(false), SyncAttentionAction::openSyncSettings);
 }
 
 }  // namespace
