@@ -1,13 +1,41 @@
-# velmo_package(<name> [QT] [DEPENDS <target>...] [TEST_DEPENDS <target>...])
+# velmo_package(<name> [QT] [DEPENDS <target>...] [TEST_DEPENDS <target>...]
+#               [APART <file>...])
 #
 # One package is one library, velmo_<name>, built from src/*.cpp with its public
 # headers under include/velmo/<name>/. Tests in tests/*.cpp become one GoogleTest
 # executable, run by CTest under a fixed time zone.
 #
+# With VELMO_UNITY both are unity builds: a few files are compiled as one, so the
+# headers they share are read, and the templates they share made, once. Names
+# local to a file (in an anonymous namespace, or static) then meet the other
+# files of its batch: two files of a package may not define the same one.
+# APART lists files (relative to the package) compiled on their own instead.
+#
 # QT marks a package that uses Qt: its sources go through moc, and its tests run
 # inside a QGuiApplication on the offscreen platform (no display needed).
-function(velmo_package name)
-  cmake_parse_arguments(PKG "QT" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+#
+# In a tree that leaves Qt out (VELMO_TSAN), the call for a QT package ends the
+# calling CMakeLists.txt there and then, so that nothing after it (QML modules,
+# view tests) is defined. That is why this is a macro: return() in a macro
+# returns from the file that called it.
+macro(velmo_package name)
+  set(_velmo_package_arguments ${ARGN})
+  if(VELMO_TSAN AND "QT" IN_LIST _velmo_package_arguments)
+    return()
+  endif()
+  velmo_add_package(${name} ${ARGN})
+endmacro()
+
+# Ends the calling CMakeLists.txt in a tree that leaves Qt out: for directories
+# whose targets use Qt without being a velmo_package (the application library).
+macro(velmo_qt_only)
+  if(VELMO_TSAN)
+    return()
+  endif()
+endmacro()
+
+function(velmo_add_package name)
+  cmake_parse_arguments(PKG "QT" "" "DEPENDS;TEST_DEPENDS;APART" ${ARGN})
   set(target velmo_${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
@@ -22,6 +50,13 @@ function(velmo_package name)
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${PKG_DEPENDS})
   velmo_warnings(${target})
+  velmo_sees_json(library_json ${PKG_DEPENDS})
+  if(library_json)
+    # Its headers may bring nlohmann-json to the packages above it.
+    set_property(GLOBAL APPEND PROPERTY VELMO_JSON_TARGETS ${target})
+  endif()
+  velmo_precompile_headers(${target} QT ${PKG_QT} JSON ${library_json})
+  velmo_unity_build(${target})
 
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(VELMO_BUILD_TESTS AND tests)
@@ -34,9 +69,65 @@ function(velmo_package name)
       target_link_libraries(${target}_tests PRIVATE ${target} ${PKG_TEST_DEPENDS} velmo_testing GTest::gmock GTest::gtest_main)
     endif()
     velmo_warnings(${target}_tests)
+    velmo_unity_build(${target}_tests)
+    velmo_sees_json(tests_json ${target} ${PKG_TEST_DEPENDS})
+    velmo_precompile_headers(${target}_tests QT ${PKG_QT} JSON ${tests_json} TESTS)
     add_test(NAME ${name} COMMAND ${target}_tests)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen")
   endif()
+  foreach(file IN LISTS PKG_APART)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# Files per unity batch: larger batches build a tree faster, smaller ones
+# rebuild less after a change to one file.
+set(VELMO_UNITY_BATCH_SIZE 6 CACHE STRING "Files compiled together in a unity build")
+
+function(velmo_unity_build target)
+  if(VELMO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMO_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# Whether code linked to these targets can include nlohmann-json: it is one of
+# them, or one of the packages that depend on it.
+function(velmo_sees_json out)
+  get_property(json_targets GLOBAL PROPERTY VELMO_JSON_TARGETS)
+  set(sees FALSE)
+  foreach(dependency IN LISTS ARGN)
+    if(dependency STREQUAL "nlohmann_json::nlohmann_json" OR dependency IN_LIST json_targets)
+      set(sees TRUE)
+    endif()
+  endforeach()
+  set(${out} ${sees} PARENT_SCOPE)
+endfunction()
+
+# The headers that most of our files include and that cost the most to parse,
+# compiled once per target: the standard library, nlohmann-json where the
+# target can see it, Qt in Qt packages, GoogleTest in tests.
+set(VELMO_PRECOMPILED_STD
+  <algorithm> <array> <chrono> <cstdint> <functional> <map> <memory> <optional> <set> <string>
+  <string_view> <unordered_map> <utility> <variant> <vector>)
+set(VELMO_PRECOMPILED_QT <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtQml/qqmlregistration.h>)
+set(VELMO_PRECOMPILED_TESTS <gtest/gtest.h> <gmock/gmock.h>)
+
+function(velmo_precompile_headers target)
+  if(NOT VELMO_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(PCH "TESTS" "QT;JSON" "" ${ARGN})
+  set(headers ${VELMO_PRECOMPILED_STD})
+  if(PCH_JSON)
+    list(APPEND headers <nlohmann/json.hpp>)
+  endif()
+  if(PCH_QT)
+    list(APPEND headers ${VELMO_PRECOMPILED_QT})
+  endif()
+  if(PCH_TESTS)
+    list(APPEND headers ${VELMO_PRECOMPILED_TESTS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 function(velmo_warnings target)
@@ -65,12 +156,13 @@ endfunction()
 # A CTest test that builds the package's fuzz target from fuzz/project (a
 # sanitized tree of its own, with clang 19 and libFuzzer: Debian's default
 # clang cannot build C++23 against this libstdc++) and fuzzes it briefly from
-# fuzz/corpus. Skipped when clang 19 is not installed, and in a sanitized tree
-# (the test builds its own; once, in the plain tree, is enough).
+# fuzz/corpus. Skipped when clang 19 is not installed, and in the
+# ThreadSanitizer tree (the test builds its own tree; once, in `make test`, is
+# enough).
 function(velmo_fuzz_test target)
   cmake_parse_arguments(FUZZ "" "SECONDS;DICTIONARY" "" ${ARGN})
   find_program(VELMO_FUZZ_CLANGXX clang++-19)
-  if(NOT VELMO_BUILD_TESTS OR NOT VELMO_FUZZ_CLANGXX OR VELMO_SANITIZE)
+  if(NOT VELMO_BUILD_TESTS OR NOT VELMO_FUZZ_CLANGXX OR VELMO_TSAN)
     return()
   endif()
   set(here ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
