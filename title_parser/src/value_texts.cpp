@@ -8,7 +8,7 @@
 namespace velmo {
 namespace {
 
-std::string quoted(std::u16string_view text) {
+std::string quotedText(std::u16string_view text) {
   std::string out(1, '"');
   out += toUtf8(text);
   out += '"';
@@ -40,7 +40,7 @@ std::string toString(TaskInputTokenKind kind) { return "TaskInputTokenKind." + s
 
 std::string toString(const TaskInputToken& token) {
   return "TaskInputToken(" + toString(token.kind) + ", [" + std::to_string(token.start) + ", " +
-         std::to_string(token.end) + "), " + quoted(token.text) +
+         std::to_string(token.end) + "), " + quotedText(token.text) +
          ", slot: " + optionalText(token.slot, [](TaskWhenSlot slot) { return toString(slot); }) +
          ", reminderTime: " + optionalText(token.reminderTime, timeText) +
          ", rule: " + optionalText(token.recurrenceRule, [](const TaskRecurrenceRule& rule) { return toString(rule); }) +
@@ -51,15 +51,15 @@ std::ostream& operator<<(std::ostream& out, const TaskInputToken& token) { retur
 
 std::string toString(const ParsedTaskIntent& intent) {
   std::string tags;
-  for (const std::u16string& name : intent.tagNames) tags += (tags.empty() ? "" : ", ") + quoted(name);
+  for (const std::u16string& name : intent.tagNames) tags += (tags.empty() ? "" : ", ") + quotedText(name);
   std::string tokens;
   for (const TaskInputToken& token : intent.tokens) tokens += (tokens.empty() ? "" : ", ") + toString(token);
-  return "ParsedTaskIntent(title: " + quoted(intent.title) + ", when: " + toString(intent.when) +
+  return "ParsedTaskIntent(title: " + quotedText(intent.title) + ", when: " + toString(intent.when) +
          ", deadline: " + optionalText(intent.deadline, formatDateOnly) +
          ", reminderTime: " + optionalText(intent.reminderTime, timeText) +
          ", rule: " + optionalText(intent.recurrenceRule, [](const TaskRecurrenceRule& rule) { return toString(rule); }) +
-         ", destination: " + optionalText(intent.destinationName, quoted) +
-         ", section: " + optionalText(intent.sectionName, quoted) + ", tags: [" + tags + "], tokens: [" + tokens + "])";
+         ", destination: " + optionalText(intent.destinationName, quotedText) +
+         ", section: " + optionalText(intent.sectionName, quotedText) + ", tags: [" + tags + "], tokens: [" + tokens + "])";
 }
 
 std::ostream& operator<<(std::ostream& out, const ParsedTaskIntent& intent) { return out << toString(intent); }
