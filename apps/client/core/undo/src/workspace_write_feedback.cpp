@@ -16,7 +16,10 @@ void showMessage(AppToasts& toasts, std::string message) {
 struct Attempt : std::enable_shared_from_this<Attempt> {
   std::string failureMessage;
   WorkspaceAttempt write;
-  WorkspaceFeedback feedback;
+  // Held weakly: a "Try again" toast holds its attempt, and the toasts hold
+  // the toast; a strong reference back would keep all three alive forever.
+  std::weak_ptr<AppToasts> toasts;
+  std::shared_ptr<Diagnostics> diagnostics;
   std::function<void()> onRetrySucceeded;
 
   void run(std::function<void(bool)> done) {
@@ -35,16 +38,18 @@ struct Attempt : std::enable_shared_from_this<Attempt> {
   }
 
   void showFailure(const TaskFailure& failure) {
+    const auto shown = toasts.lock();
     if (const auto* validation = std::get_if<TaskValidationFailure>(&failure)) {
-      showMessage(*feedback.toasts, validation->message);
+      if (shown) showMessage(*shown, validation->message);
       return;
     }
-    feedback.diagnostics->reportCaughtError(std::make_exception_ptr(TaskFailureException(failure)), failureMessage);
+    diagnostics->reportCaughtError(std::make_exception_ptr(TaskFailureException(failure)), failureMessage);
+    if (!shown) return;
     if (const auto* missing = std::get_if<TaskNotFoundFailure>(&failure)) {
-      showMessage(*feedback.toasts, notFoundMessage(*missing));
+      showMessage(*shown, notFoundMessage(*missing));
       return;
     }
-    feedback.toasts->show(AppToast{kWriteErrorToastId, AppToastTone::error, failureMessage, std::nullopt,
+    shown->show(AppToast{kWriteErrorToastId, AppToastTone::error, failureMessage, std::nullopt,
                                    AppToastAction{"Try again", [self = shared_from_this()] { self->retry(); }},
                                    std::nullopt});
   }
@@ -73,7 +78,8 @@ void runWorkspaceWriteWith(std::string failureMessage, WorkspaceAttempt write, W
   auto attempt = std::make_shared<Attempt>();
   attempt->failureMessage = std::move(failureMessage);
   attempt->write = std::move(write);
-  attempt->feedback = std::move(feedback);
+  attempt->toasts = feedback.toasts;
+  attempt->diagnostics = std::move(feedback.diagnostics);
   attempt->onRetrySucceeded = std::move(onRetrySucceeded);
   attempt->run(std::move(done));
 }
