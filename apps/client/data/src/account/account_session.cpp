@@ -308,11 +308,13 @@ void AccountSession::removeAccountData(std::optional<std::string> accountId, Com
 
 // Close.
 
-void AccountSession::close(bool clearData, Completion done) {
+void AccountSession::close(bool clearData, Completion done) { close(clearData, std::nullopt, std::move(done)); }
+
+void AccountSession::close(bool clearData, std::optional<std::string> onlyAccount, Completion done) {
   serialize<void>(
-      [self = shared_from_this(), clearData](Completion answer) {
+      [self = shared_from_this(), clearData, onlyAccount = std::move(onlyAccount)](Completion answer) {
         const auto accountId = openAccountId(self->state_);
-        if (!accountId) return answer(succeeded());
+        if (!accountId || (onlyAccount && *onlyAccount != *accountId)) return answer(succeeded());
         self->closeOpen(clearData, *accountId, std::move(answer));
       },
       std::move(done));

@@ -76,6 +76,9 @@ class AccountSession : public std::enable_shared_from_this<AccountSession> {
             std::function<void(AccountOutcome<AccountOpenResult>)> done = {});
   // Closes the open account, removing its local data when asked.
   void close(bool clearData, Completion done = {});
+  // The same for the named account only: when its turn comes and another
+  // account is open, nothing happens (a superseded opening closes itself).
+  void close(bool clearData, std::optional<std::string> onlyAccount, Completion done);
   // The open account's backend session ended: sync and transfers stop.
   void requireSignIn(Completion done = {});
   // Not queued: forwards to requireSignIn for the open account, else makes
