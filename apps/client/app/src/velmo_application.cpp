@@ -24,6 +24,8 @@
 #include "velmo/base/error_reporting.h"
 #include "velmo/data/database_summary.h"
 #include "velmo/app_core/links.h"
+#include "velmo/auth_quick/auth_feature.h"
+#include "velmo/auth_quick/site_links.h"
 #include "velmo/app_core/routing/app_destinations.h"
 #include "velmo/backend/backend.h"
 #include "velmo/sync_engine/synced_database.h"
@@ -31,6 +33,7 @@
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_AuthPlugin)
 
 namespace velmo {
 namespace {
@@ -133,6 +136,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
   (void)defaultBuildChannel();  // an unknown compiled channel stops start-up here
   previousMessageHandler = qInstallMessageHandler(reportQmlMessages);
   registerAppFonts();
+  AuthFeature::registerPages();
   preferences_ = loadPreferences();
   if (const auto& problem = preferences_->loadProblem()) {
     reportCaughtError({*problem, "preferences/load"});
@@ -174,6 +178,7 @@ VelmoApplication::~VelmoApplication() {
   startup_.reset();
   menus_.reset();
   root_.reset();
+  auth_.reset();
 }
 
 void VelmoApplication::quit(int status) {
@@ -232,29 +237,34 @@ void VelmoApplication::openDatabase(std::function<void(std::optional<StartupFail
 }
 
 void VelmoApplication::startRoot() {
-  // The sign-in state is the backend's session: a device with a stored
-  // account starts at once on its lists, offline until the sync runs.
-  const auto signInNow = [this] {
-    const auto token = backend_ ? backend_->session().currentToken() : std::nullopt;
-    return token ? SignInSnapshot{true, false, token->userId} : SignInSnapshot{};
-  };
-  signedInAtStart_ = signInNow().signedIn;
-  sessionSubscription_ =
-      backend_->session().becameValid().subscribe([this, signInNow](bool) { signInChanges_.emit(signInNow()); });
+  // A device with a stored account starts at once on its lists, offline
+  // until the sync runs; a link that launched the app waits for the restore.
+  auth_ = std::make_unique<AuthFeature>(AuthFeature::Inputs{
+      .backendAuth = &backend_->auth(),
+      .account = &accountPort_,
+      .firstSync = &firstSync_,
+      .preferences = preferencesController_.get(),
+      .toasts = &toasts_,
+      .links = &links_,
+      .scheduler = &scheduler_,
+      .clock = systemUtcClock(),
+      .openLink = [](const std::string& address) { return openOutsideLink(address); },
+      .siteLinks = siteLinks()});
   RootAppInputs inputs{
-      signInNow,
-      signInChanges_.observable(),
-      [] { return false; },
-      unchanging_.observable(),
-      [this] { return signedInAtStart_; },
-      unchanging_.observable(),
+      [this] { return auth_->signIn(); },
+      auth_->signInChanges(),
+      [this] { return auth_->onboardingRequired(); },
+      auth_->onboardingChanges(),
+      [this] { return auth_->firstSyncOpensApp(); },
+      auth_->firstSyncChanges(),
       unchanging_.observable(),
       [this] { return openOnDestination(preferences_->initial().openOn); },
       {},
-      {},
+      [this] { auth_->restoreSession(); },
       isDevBuild(defaultBuildChannel()),
   };
   root_ = std::make_unique<RootAppController>(std::move(inputs), toasts_);
+  auth_->setNavigate([this](const std::string& location) { root_->router().go(location); });
   shell_->attachRouter(root_->router());
   // No reporting address is built in: diagnostics stay idle.
   navigationRecording_ = recordNavigation(root_->router(), diagnostics_);

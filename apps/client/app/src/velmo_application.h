@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app_error_reporting.h"
+#include "interim_account.h"
 #include "velmo/app_core/app_shell_object.h"
 #include "velmo/app_core/app_toasts.h"
 #include "velmo/app_core/diagnostics.h"
@@ -29,6 +30,7 @@
 class QQmlEngine;
 namespace velmo {
 class PlatformReducedMotion;
+class AuthFeature;
 class Backend;
 class HttpClient;
 }
@@ -93,8 +95,10 @@ class VelmoApplication {
   std::shared_ptr<HttpClient> httpClient_;
   std::shared_ptr<Backend> backend_;
   std::unique_ptr<StorageThread> storage_;
-  Subject<SignInSnapshot> signInChanges_;
   Subject<bool> unchanging_;
+  InterimAccountPort accountPort_;
+  UnavailableFirstSync firstSync_;
+  std::unique_ptr<AuthFeature> auth_;
   std::unique_ptr<RootAppController> root_;
   Subscription navigationRecording_;
   std::unique_ptr<AppMenuBarModel> menus_;
@@ -106,8 +110,6 @@ class VelmoApplication {
   std::unique_ptr<QQuickItem> content_;
   std::unique_ptr<DesktopWindowConfiguration> windowConfiguration_;
   Subscription preferencesSubscription_;
-  Subscription sessionSubscription_;
-  bool signedInAtStart_ = false;
 };
 
 }  // namespace velmo

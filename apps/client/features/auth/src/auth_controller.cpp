@@ -194,7 +194,7 @@ void AuthController::clearCodeError() {
 
 // --- admission -------------------------------------------------------------
 
-void AuthController::openSession(const AuthSession& session, Intent intent, Done done) {
+void AuthController::openSession(const SignInSession& session, Intent intent, Done done) {
   if (state_.session && state_.session->userId == session.userId) {
     if (signInNeededOnDevice()) return resumeSession(session, std::move(done));
     attempt_.methodToRemember = std::nullopt;
@@ -234,7 +234,7 @@ void AuthController::openSession(const AuthSession& session, Intent intent, Done
   })));
 }
 
-void AuthController::admit(const AuthSession& session, Intent intent, Done done) {
+void AuthController::admit(const SignInSession& session, Intent intent, Done done) {
   openAccount(session, switchConfirmedFor(session),
               guarded<AccountOutcome<AccountOpenResult>>(
                   std::function<void(AuthController&, AccountOutcome<AccountOpenResult>)>(
@@ -257,7 +257,7 @@ void AuthController::admit(const AuthSession& session, Intent intent, Done done)
                       })));
 }
 
-void AuthController::openAccount(const AuthSession& session, bool confirmed,
+void AuthController::openAccount(const SignInSession& session, bool confirmed,
                                  std::function<void(AccountOutcome<AccountOpenResult>)> done) {
   AccountOpenOptions options{.confirmed = confirmed,
                              .newAccount = newAccountUserId_ == session.userId,
@@ -270,13 +270,13 @@ void AuthController::openAccount(const AuthSession& session, bool confirmed,
   }
 }
 
-bool AuthController::switchConfirmedFor(const AuthSession& session) const {
+bool AuthController::switchConfirmedFor(const SignInSession& session) const {
   if (!confirmedSwitch_) return false;
   if (!confirmedSwitch_->email) return true;
   return session.email && lowered(*session.email) == lowered(*confirmedSwitch_->email);
 }
 
-void AuthController::applyOpenResult(const AuthSession& session, AccountOpenResult result, Intent intent) {
+void AuthController::applyOpenResult(const SignInSession& session, AccountOpenResult result, Intent intent) {
   switch (result) {
     case AccountOpenResult::opened:
       setSession(session, std::move(intent));
@@ -296,7 +296,7 @@ void AuthController::applyOpenResult(const AuthSession& session, AccountOpenResu
   }
 }
 
-void AuthController::applyRefusedOpen(const AuthSession& session, AccountOpenResult result) {
+void AuthController::applyRefusedOpen(const SignInSession& session, AccountOpenResult result) {
   if (result != AccountOpenResult::opened) {
     forgetHeldSession();
     publish(AuthState::signedOut());
@@ -306,7 +306,7 @@ void AuthController::applyRefusedOpen(const AuthSession& session, AccountOpenRes
       [session](AuthController& self, AccountOutcome<void>) { self.setSession(session); })));
 }
 
-AuthState AuthController::stateKeepingOpenAccount(std::optional<AuthSession> pendingSwitch) const {
+AuthState AuthController::stateKeepingOpenAccount(std::optional<SignInSession> pendingSwitch) const {
   const bool replaces = pendingSwitch && state_.isUnclaimed();
   if (state_.session && signInNeededOnDevice()) {
     return AuthState{.status = AuthStatus::authenticated,
@@ -320,7 +320,7 @@ AuthState AuthController::stateKeepingOpenAccount(std::optional<AuthSession> pen
                    .switchReplacesUnclaimed = replaces};
 }
 
-void AuthController::setSession(const std::optional<AuthSession>& session, Intent intent) {
+void AuthController::setSession(const std::optional<SignInSession>& session, Intent intent) {
   attempt_.sessionChanged();
   if (!session) {
     forgetHeldSession();
@@ -339,7 +339,7 @@ void AuthController::setSession(const std::optional<AuthSession>& session, Inten
                     .signInRequired = signInNeededOnDevice()});
 }
 
-void AuthController::resumeSession(const AuthSession& session, Done done) {
+void AuthController::resumeSession(const SignInSession& session, Done done) {
   if (done) resumeWaiters_.push_back(std::move(done));
   if (resuming_) return;
   resuming_ = true;
@@ -387,7 +387,7 @@ void AuthController::rememberSignInMethod() {
 
 void AuthController::confirmAccountSwitch() {
   if (!state_.pendingAccountSwitch) return;
-  const AuthSession pending = *state_.pendingAccountSwitch;
+  const SignInSession pending = *state_.pendingAccountSwitch;
   const Intent held = std::exchange(heldIntent_, std::nullopt).value_or(Intent{});
   openAccount(pending, true,
               guarded<AccountOutcome<AccountOpenResult>>(
@@ -408,8 +408,8 @@ void AuthController::cancelAccountSwitch() {
   attempt_.methodToRemember = std::nullopt;
   publish(stateKeepingOpenAccount(std::nullopt));
   ignoreNextSignOut_ = true;
-  repository_.signOut(guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-      [](AuthController& self, AuthReply<void> result) {
+  repository_.signOut(guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+      [](AuthController& self, AuthAnswer<void> result) {
         if (!result) self.ignoreNextSignOut_ = false;
       })));
 }
@@ -428,9 +428,9 @@ void AuthController::restoreSession() {
     self.callbacksReady_ = true;
     for (const auto& link : std::exchange(self.pendingCallbacks_, {})) self.completeCallback(link);
   };
-  repository_.restoreSession(guarded<AuthReply<std::optional<AuthSession>>>(
-      std::function<void(AuthController&, AuthReply<std::optional<AuthSession>>)>(
-          [finish](AuthController& self, AuthReply<std::optional<AuthSession>> restored) {
+  repository_.restoreSession(guarded<AuthAnswer<std::optional<SignInSession>>>(
+      std::function<void(AuthController&, AuthAnswer<std::optional<SignInSession>>)>(
+          [finish](AuthController& self, AuthAnswer<std::optional<SignInSession>> restored) {
             const bool holdsAccount = self.admittingUserId_.has_value() || self.signInNeededOnDevice();
             if (restored && *restored) {
               self.openSession(**restored, {}, self.guarded<>(std::function<void(AuthController&)>(finish)));
@@ -493,7 +493,7 @@ void AuthController::handleRepositoryEvent(const AuthRepositoryEvent& event) {
 
 void AuthController::endSessionKeepingAccount() {
   if (state_.status == AuthStatus::authenticated && state_.session) {
-    const AuthSession session = *state_.session;
+    const SignInSession session = *state_.session;
     forgetHeldSession();
     account_.requireSignIn(guarded<AccountOutcome<void>>(std::function<void(AuthController&, AccountOutcome<void>)>(
         [session](AuthController& self, AccountOutcome<void>) { self.setSession(session); })));
@@ -593,8 +593,8 @@ void AuthController::completeSignIn(const std::optional<AuthCallback>& callback,
   }
   const auto type = typeOf(*callback);
   repository_.completeCallback(
-      *callback, guarded<AuthReply<AuthCallbackResult>>(std::function<void(AuthController&, AuthReply<AuthCallbackResult>)>(
-                     [generation, viaGoogle, type](AuthController& self, AuthReply<AuthCallbackResult> result) {
+      *callback, guarded<AuthAnswer<AuthCallbackResult>>(std::function<void(AuthController&, AuthAnswer<AuthCallbackResult>)>(
+                     [generation, viaGoogle, type](AuthController& self, AuthAnswer<AuthCallbackResult> result) {
                        if (!self.isCurrent(generation)) return;
                        if (!result) {
                          self.setCallbackFailure(result.error(), viaGoogle);
@@ -649,8 +649,8 @@ void AuthController::completeClaimWithGoogle(const std::optional<AuthCallback>& 
   const auto generation = ++generation_;
   publish(state_.copyWith({.operation = Op::claiming, .clearNotice = true}));
   repository_.completeClaimCallback(
-      *callback, guarded<AuthReply<AuthCallbackResult>>(std::function<void(AuthController&, AuthReply<AuthCallbackResult>)>(
-                     [generation](AuthController& self, AuthReply<AuthCallbackResult> result) {
+      *callback, guarded<AuthAnswer<AuthCallbackResult>>(std::function<void(AuthController&, AuthAnswer<AuthCallbackResult>)>(
+                     [generation](AuthController& self, AuthAnswer<AuthCallbackResult> result) {
                        if (!self.isCurrent(generation)) return;
                        if (!result) return self.setFailure(result.error(), std::nullopt, std::nullopt, AuthSignInMethod::google);
                        if (result->session && self.state_.session && result->session->userId == self.state_.session->userId) {
@@ -672,8 +672,8 @@ void AuthController::completeDeletionConfirmation(const AuthCallback& callback) 
             if (const auto* confirmed = std::get_if<AuthGoogleConfirmed>(&answer)) {
               self.repository_.deleteAccount(
                   confirmed->accessToken,
-                  self.guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-                      [generation](AuthController& s, AuthReply<void> deleted) {
+                  self.guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+                      [generation](AuthController& s, AuthAnswer<void> deleted) {
                         if (!deleted) {
                           if (s.isCurrent(generation)) s.setFailure(deleted.error());
                           return;
@@ -698,9 +698,9 @@ void AuthController::signIn(const std::string& email, const std::string& passwor
   const auto generation = beginOperation(Op::signingIn);
   attempt_.methodToRemember = AuthSignInMethod::email;
   repository_.signIn(trimmed(email), password,
-                     guarded<AuthReply<std::optional<AuthSession>>>(
-                         std::function<void(AuthController&, AuthReply<std::optional<AuthSession>>)>(
-                             [generation](AuthController& self, AuthReply<std::optional<AuthSession>> session) {
+                     guarded<AuthAnswer<std::optional<SignInSession>>>(
+                         std::function<void(AuthController&, AuthAnswer<std::optional<SignInSession>>)>(
+                             [generation](AuthController& self, AuthAnswer<std::optional<SignInSession>> session) {
                                if (!self.isCurrent(generation)) return;
                                if (!session) return self.setFailure(session.error());
                                if (!*session) return self.setFailure(Reason::invalidCredentials);
@@ -714,9 +714,9 @@ void AuthController::signInAfterUnclaimedWarning(const std::string& email, const
   confirmedSwitch_ = ConfirmedSwitch{trimmed(email)};
   attempt_.methodToRemember = AuthSignInMethod::email;
   repository_.signIn(trimmed(email), password,
-                     guarded<AuthReply<std::optional<AuthSession>>>(
-                         std::function<void(AuthController&, AuthReply<std::optional<AuthSession>>)>(
-                             [generation](AuthController& self, AuthReply<std::optional<AuthSession>> session) {
+                     guarded<AuthAnswer<std::optional<SignInSession>>>(
+                         std::function<void(AuthController&, AuthAnswer<std::optional<SignInSession>>)>(
+                             [generation](AuthController& self, AuthAnswer<std::optional<SignInSession>> session) {
                                if (!self.isCurrent(generation)) {
                                  self.confirmedSwitch_.reset();
                                  return;
@@ -735,8 +735,8 @@ void AuthController::signUp(const std::string& email, const std::string& passwor
   const auto generation = beginOperation(Op::registering);
   attempt_.methodToRemember = AuthSignInMethod::email;
   repository_.signUp(trimmed(email), password,
-                     guarded<AuthReply<AuthSignUpResult>>(std::function<void(AuthController&, AuthReply<AuthSignUpResult>)>(
-                         [generation](AuthController& self, AuthReply<AuthSignUpResult> result) {
+                     guarded<AuthAnswer<AuthSignUpResult>>(std::function<void(AuthController&, AuthAnswer<AuthSignUpResult>)>(
+                         [generation](AuthController& self, AuthAnswer<AuthSignUpResult> result) {
                            if (!self.isCurrent(generation)) return;
                            if (!result) return self.setFailure(result.error());
                            if (!result->session) {
@@ -763,9 +763,9 @@ void AuthController::verifyEmailCode(const std::string& code) {
   const std::string email = *state_.notice->email;
   const auto generation = beginOperation(Op::verifyingCode, true);
   attempt_.methodToRemember = AuthSignInMethod::email;
-  auto answer = guarded<AuthReply<std::optional<AuthSession>>>(
-      std::function<void(AuthController&, AuthReply<std::optional<AuthSession>>)>(
-          [generation, email, flow](AuthController& self, AuthReply<std::optional<AuthSession>> session) {
+  auto answer = guarded<AuthAnswer<std::optional<SignInSession>>>(
+      std::function<void(AuthController&, AuthAnswer<std::optional<SignInSession>>)>(
+          [generation, email, flow](AuthController& self, AuthAnswer<std::optional<SignInSession>> session) {
             if (!self.isCurrent(generation)) return;
             if (!session) return self.setFailure(session.error(), email, flow);
             if (!*session) return self.setFailure(Reason::invalidCode, email, flow);
@@ -790,8 +790,8 @@ void AuthController::verifyClaimCode(const std::string& code) {
   const std::string email = *state_.notice->email;
   const auto generation = beginOperation(Op::verifyingCode, true);
   repository_.verifyClaimCode(normalizeConfirmationCode(code), email, claimPassword_,
-                              guarded<AuthReply<AuthSession>>(std::function<void(AuthController&, AuthReply<AuthSession>)>(
-                                  [generation, email](AuthController& self, AuthReply<AuthSession> session) {
+                              guarded<AuthAnswer<SignInSession>>(std::function<void(AuthController&, AuthAnswer<SignInSession>)>(
+                                  [generation, email](AuthController& self, AuthAnswer<SignInSession> session) {
                                     if (!self.isCurrent(generation)) return;
                                     if (!session) return self.setFailure(session.error(), email, AuthEmailFlow::claim);
                                     self.completeClaim(*session);
@@ -802,8 +802,8 @@ void AuthController::resendEmail(const std::string& rawEmail, AuthEmailFlow flow
   if (state_.operation != Op::idle) return;
   const auto generation = beginOperation(Op::resendingEmail, true);
   const std::string email = trimmed(rawEmail);
-  auto answer = guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-      [generation, email, flow](AuthController& self, AuthReply<void> sent) {
+  auto answer = guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+      [generation, email, flow](AuthController& self, AuthAnswer<void> sent) {
         if (!self.isCurrent(generation)) return;
         AuthNotice step{.kind = AuthNoticeKind::checkEmail, .email = email, .emailFlow = flow};
         if (sent) {
@@ -827,8 +827,8 @@ void AuthController::requestPasswordReset(const std::string& rawEmail) {
   if (state_.operation != Op::idle) return;
   const auto generation = beginOperation(Op::requestingPasswordReset);
   const std::string email = trimmed(rawEmail);
-  repository_.requestPasswordReset(email, guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-                                              [generation, email](AuthController& self, AuthReply<void> sent) {
+  repository_.requestPasswordReset(email, guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+                                              [generation, email](AuthController& self, AuthAnswer<void> sent) {
                                                 if (!self.isCurrent(generation)) return;
                                                 if (!sent) return self.setFailure(sent.error());
                                                 self.publish(AuthState{
@@ -843,8 +843,8 @@ void AuthController::requestPasswordReset(const std::string& rawEmail) {
 void AuthController::updatePassword(const std::string& password) {
   if (state_.operation != Op::idle || state_.status != AuthStatus::recoveryChallenge) return;
   const auto generation = beginOperation(Op::updatingPassword);
-  repository_.updatePassword(password, guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-                                           [generation](AuthController& self, AuthReply<void> updated) {
+  repository_.updatePassword(password, guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+                                           [generation](AuthController& self, AuthAnswer<void> updated) {
                                              if (!self.isCurrent(generation)) return;
                                              if (!updated) return self.setFailure(updated.error());
                                              if (!self.state_.session) return self.setSession(std::nullopt);
@@ -862,9 +862,9 @@ void AuthController::cancelRecovery() {
 void AuthController::continueWithoutAccount() {
   if (state_.operation != Op::idle) return;
   const auto generation = beginOperation(Op::continuingWithoutAccount);
-  repository_.signInAnonymously(guarded<AuthReply<std::optional<AuthSession>>>(
-      std::function<void(AuthController&, AuthReply<std::optional<AuthSession>>)>(
-          [generation](AuthController& self, AuthReply<std::optional<AuthSession>> session) {
+  repository_.signInAnonymously(guarded<AuthAnswer<std::optional<SignInSession>>>(
+      std::function<void(AuthController&, AuthAnswer<std::optional<SignInSession>>)>(
+          [generation](AuthController& self, AuthAnswer<std::optional<SignInSession>> session) {
             if (!self.isCurrent(generation)) return;
             if (!session) return self.setFailure(session.error());
             if (!*session) return self.setFailure(Reason::unknown);
@@ -880,8 +880,8 @@ void AuthController::claimWithEmail(const std::string& rawEmail, const std::stri
   const std::string email = trimmed(rawEmail);
   repository_.claimWithEmail(
       email, password,
-      guarded<AuthReply<std::optional<AuthSession>>>(std::function<void(AuthController&, AuthReply<std::optional<AuthSession>>)>(
-          [generation, email, password](AuthController& self, AuthReply<std::optional<AuthSession>> session) {
+      guarded<AuthAnswer<std::optional<SignInSession>>>(std::function<void(AuthController&, AuthAnswer<std::optional<SignInSession>>)>(
+          [generation, email, password](AuthController& self, AuthAnswer<std::optional<SignInSession>> session) {
             if (!self.isCurrent(generation)) return;
             if (!session) return self.setFailure(session.error());
             if (!*session) {
@@ -897,7 +897,7 @@ void AuthController::claimWithEmail(const std::string& rawEmail, const std::stri
           })));
 }
 
-void AuthController::completeClaim(const AuthSession& session) {
+void AuthController::completeClaim(const SignInSession& session) {
   wipeClaimPassword();
   account_.resumeClaimedTransfers(guarded<AccountOutcome<void>>(std::function<void(AuthController&, AccountOutcome<void>)>(
       [session](AuthController& self, AccountOutcome<void>) {
@@ -954,8 +954,8 @@ void AuthController::confirmDeletionWithGoogle() {
 }
 
 void AuthController::launchGoogle(std::uint64_t generation, bool claim) {
-  auto answer = guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-      [generation](AuthController& self, AuthReply<void> opened) {
+  auto answer = guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+      [generation](AuthController& self, AuthAnswer<void> opened) {
         if (opened) return;
         self.confirmedSwitch_.reset();
         if (self.isCurrent(generation)) self.setFailure(opened.error(), std::nullopt, std::nullopt, AuthSignInMethod::google);
@@ -988,10 +988,10 @@ void AuthController::cancelGoogleWait(Op operation) {
 
 void AuthController::deleteAccount(const std::string& password) {
   if (state_.operation != Op::idle || !state_.session || !state_.session->email) return;
-  const AuthSession session = *state_.session;
+  const SignInSession session = *state_.session;
   deleteOpenAccount([this, session, password](AuthDone<void> confirmed) {
     repository_.signIn(*session.email, password,
-                       [session, confirmed = std::move(confirmed)](AuthReply<std::optional<AuthSession>> signedIn) {
+                       [session, confirmed = std::move(confirmed)](AuthAnswer<std::optional<SignInSession>> signedIn) {
                          if (!signedIn) return confirmed(std::unexpected(signedIn.error()));
                          if (!*signedIn || (*signedIn)->userId != session.userId) {
                            return confirmed(std::unexpected(Reason::invalidCredentials));
@@ -1009,19 +1009,19 @@ void AuthController::deleteUnclaimedAccount(bool confirmed) {
 
 void AuthController::deleteOpenAccount(std::function<void(AuthDone<void>)> confirm) {
   beginOperation(Op::deletingAccount);
-  auto afterDelete = guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-      [](AuthController& self, AuthReply<void> deleted) {
+  auto afterDelete = guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+      [](AuthController& self, AuthAnswer<void> deleted) {
         if (!deleted) return self.setFailure(deleted.error());
         // Only now, with the server's word, does this device's copy go.
         self.finishDeletion();
       }));
-  auto remove = [this, afterDelete](AuthReply<void> confirmed) {
+  auto remove = [this, afterDelete](AuthAnswer<void> confirmed) {
     if (!alive()) return;
     if (!confirmed) return afterDelete(std::unexpected(confirmed.error()));
     repository_.deleteAccount(std::nullopt, afterDelete);
   };
-  if (confirm) return confirm(guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-      [remove](AuthController&, AuthReply<void> confirmed) { remove(confirmed); })));
+  if (confirm) return confirm(guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+      [remove](AuthController&, AuthAnswer<void> confirmed) { remove(confirmed); })));
   remove({});
 }
 
@@ -1046,7 +1046,7 @@ void AuthController::leaveAccount(bool signOutBackend, std::optional<AuthNotice>
   auto signOutThen = [this, signOutBackend, finish] {
     if (!alive()) return;
     if (!signOutBackend) return finish();
-    repository_.signOut([finish](AuthReply<void>) { finish(); });
+    repository_.signOut([finish](AuthAnswer<void>) { finish(); });
   };
   auto clear = [this, userId, signOutThen] {
     if (!alive()) return;
@@ -1063,8 +1063,8 @@ void AuthController::leaveAccount(bool signOutBackend, std::optional<AuthNotice>
 
 void AuthController::signOutWithoutData() {
   const auto generation = beginOperation(Op::signingOut);
-  repository_.signOut(guarded<AuthReply<void>>(std::function<void(AuthController&, AuthReply<void>)>(
-      [generation](AuthController& self, AuthReply<void> result) {
+  repository_.signOut(guarded<AuthAnswer<void>>(std::function<void(AuthController&, AuthAnswer<void>)>(
+      [generation](AuthController& self, AuthAnswer<void> result) {
         if (!self.isCurrent(generation)) return;
         if (!result) return self.setFailure(result.error());
         self.setSession(std::nullopt);

@@ -24,8 +24,8 @@ AuthState AuthState::copyWith(const Changes& changes) const {
   return next;
 }
 
-AuthSession authSessionFrom(const BackendAuthSession& session) {
-  AuthSession converted{.userId = session.userId, .email = session.email, .isAnonymous = session.isAnonymous};
+SignInSession signInSessionFrom(const BackendAuthSession& session) {
+  SignInSession converted{.userId = session.userId, .email = session.email, .isAnonymous = session.isAnonymous};
   for (const auto method : session.signInMethods) {
     converted.signInMethods.insert(method == BackendSignInMethod::google ? AuthSignInMethod::google
                                                                           : AuthSignInMethod::email);

@@ -6,9 +6,9 @@
 namespace velmo {
 namespace {
 
-std::optional<AuthSession> converted(const std::optional<BackendAuthSession>& session) {
+std::optional<SignInSession> converted(const std::optional<BackendAuthSession>& session) {
   if (!session) return std::nullopt;
-  return authSessionFrom(*session);
+  return signInSessionFrom(*session);
 }
 
 // Turns a backend answer into the repository's: the failure keeps only its reason.
@@ -28,8 +28,8 @@ Callback<AuthResult<void>> answerVoid(AuthDone<T> done) {
   };
 }
 
-Callback<AuthResult<std::optional<BackendAuthSession>>> sessionAnswer(AuthDone<std::optional<AuthSession>> done) {
-  return answer<std::optional<BackendAuthSession>, std::optional<AuthSession>>(
+Callback<AuthResult<std::optional<BackendAuthSession>>> sessionAnswer(AuthDone<std::optional<SignInSession>> done) {
+  return answer<std::optional<BackendAuthSession>, std::optional<SignInSession>>(
       std::move(done), [](const std::optional<BackendAuthSession>& s) { return converted(s); });
 }
 
@@ -44,11 +44,11 @@ class BackendAuthRepository final : public AuthRepository {
   BackendAuthRepository(SupabaseBackendAuth& auth, std::string callbackAddress)
       : auth_(auth), redirect_(std::move(callbackAddress)) {}
 
-  void restoreSession(AuthDone<std::optional<AuthSession>> done) override {
+  void restoreSession(AuthDone<std::optional<SignInSession>> done) override {
     auth_.restoreSession(sessionAnswer(std::move(done)));
   }
   void signIn(const std::string& email, const std::string& password,
-              AuthDone<std::optional<AuthSession>> done) override {
+              AuthDone<std::optional<SignInSession>> done) override {
     auth_.signIn(email, password, sessionAnswer(std::move(done)));
   }
   void signUp(const std::string& email, const std::string& password, AuthDone<AuthSignUpResult> done) override {
@@ -70,21 +70,21 @@ class BackendAuthRepository final : public AuthRepository {
     auth_.resendClaimCode(email, answerVoid(std::move(done)));
   }
   void verifySignupCode(const std::string& code, const std::string& email,
-                        AuthDone<std::optional<AuthSession>> done) override {
+                        AuthDone<std::optional<SignInSession>> done) override {
     auth_.verifySignupCode(code, email, sessionAnswer(std::move(done)));
   }
   void verifyRecoveryCode(const std::string& code, const std::string& email,
-                          AuthDone<std::optional<AuthSession>> done) override {
+                          AuthDone<std::optional<SignInSession>> done) override {
     auth_.verifyRecoveryCode(code, email, sessionAnswer(std::move(done)));
   }
   void verifyClaimCode(const std::string& code, const std::string& email, const std::string& password,
-                       AuthDone<AuthSession> done) override {
+                       AuthDone<SignInSession> done) override {
     auth_.verifyClaimCode(code, email, password,
-                          answer<BackendAuthSession, AuthSession>(
-                              std::move(done), [](const BackendAuthSession& s) { return authSessionFrom(s); }));
+                          answer<BackendAuthSession, SignInSession>(
+                              std::move(done), [](const BackendAuthSession& s) { return signInSessionFrom(s); }));
   }
   void claimWithEmail(const std::string& email, const std::string& password,
-                      AuthDone<std::optional<AuthSession>> done) override {
+                      AuthDone<std::optional<SignInSession>> done) override {
     auth_.claimWithEmail(email, password, sessionAnswer(std::move(done)));
   }
   void signInWithGoogle(AuthDone<void> done) override {
@@ -93,7 +93,7 @@ class BackendAuthRepository final : public AuthRepository {
   void linkGoogleIdentity(AuthDone<void> done) override {
     auth_.linkGoogleIdentity(redirect_, answerVoid(std::move(done)));
   }
-  void signInAnonymously(AuthDone<std::optional<AuthSession>> done) override {
+  void signInAnonymously(AuthDone<std::optional<SignInSession>> done) override {
     auth_.signInAnonymously(sessionAnswer(std::move(done)));
   }
   void signOut(AuthDone<void> done) override { auth_.signOut(answerVoid(std::move(done))); }
@@ -136,7 +136,7 @@ class BackendAuthRepository final : public AuthRepository {
         return AuthSessionChanged{converted(changed->session)};
       }
       if (const auto* recovery = std::get_if<BackendAuthRecoveryStarted>(&event)) {
-        return AuthRecoveryStarted{authSessionFrom(recovery->session)};
+        return AuthRecoveryStarted{signInSessionFrom(recovery->session)};
       }
       return AuthSessionEnded{};
     });

@@ -49,7 +49,7 @@ TEST_F(ControllerFixture, ASignUpWaitsOnTheCheckEmailStepAndTheCodeOpensTheNewAc
   controller->verifyEmailCode(" 123 456 ");
   EXPECT_EQ(state().operation, AuthOperation::verifyingCode);
   EXPECT_EQ(state().notice->kind, AuthNoticeKind::checkEmail);  // the step stays while verifying
-  repository.reply<std::optional<AuthSession>>("verifySignupCode", session("u1", "recorded@example.com"));
+  repository.reply<std::optional<SignInSession>>("verifySignupCode", session("u1", "recorded@example.com"));
 
   EXPECT_THAT(repository.codes, ElementsAre("123456"));
   EXPECT_EQ(state().status, AuthStatus::authenticated);
@@ -63,7 +63,7 @@ TEST_F(ControllerFixture, AWrongCodeStaysOnTheStepUnderTheFieldAndAnEditBringsTh
   repository.signUpAnswer = AuthSignUpResult{std::nullopt, "ada@example.com"};
   controller->signUp("ada@example.com", "secret1");
   controller->verifyEmailCode("000000");
-  repository.reply<std::optional<AuthSession>>("verifySignupCode", std::unexpected(BackendAuthFailureReason::invalidCode));
+  repository.reply<std::optional<SignInSession>>("verifySignupCode", std::unexpected(BackendAuthFailureReason::invalidCode));
 
   ASSERT_TRUE(state().notice);
   EXPECT_EQ(state().notice->kind, AuthNoticeKind::error);
@@ -77,7 +77,7 @@ TEST_F(ControllerFixture, AWrongCodeStaysOnTheStepUnderTheFieldAndAnEditBringsTh
   EXPECT_EQ(state().notice->message, "");
 
   controller->verifyEmailCode("123456");
-  repository.reply<std::optional<AuthSession>>("verifySignupCode", session("u1"));
+  repository.reply<std::optional<SignInSession>>("verifySignupCode", session("u1"));
   EXPECT_EQ(state().status, AuthStatus::authenticated);
 }
 
@@ -85,7 +85,7 @@ TEST_F(ControllerFixture, ASignInWhoseSessionAlsoArrivesAsAnEventOpensTheAccount
   start();
   account.holdOpens = true;
   controller->signIn("ada@example.com", "secret1");
-  repository.reply<std::optional<AuthSession>>("signIn", session("u1"));
+  repository.reply<std::optional<SignInSession>>("signIn", session("u1"));
   repository.eventSubject.emit(AuthSessionChanged{session("u1")});
   account.releaseOpen();
 
@@ -98,7 +98,7 @@ TEST_F(ControllerFixture, ClearingTheNoticeDropsTheSignInsFailureButTheEventsSes
   start();
   controller->signIn("ada@example.com", "wrong");
   controller->clearNotice();
-  repository.reply<std::optional<AuthSession>>("signIn", std::unexpected(BackendAuthFailureReason::invalidCredentials));
+  repository.reply<std::optional<SignInSession>>("signIn", std::unexpected(BackendAuthFailureReason::invalidCredentials));
   EXPECT_FALSE(state().notice);
   EXPECT_EQ(state().operation, AuthOperation::idle);
 
@@ -132,7 +132,7 @@ TEST_F(ControllerFixture, FailuresBecomeTheirTextsByTheRunningStep) {
     if (c.call == "requestPasswordReset") {
       fresh.reply<void>(c.call, std::unexpected(c.reason));
     } else {
-      fresh.reply<std::optional<AuthSession>>(c.call, std::unexpected(c.reason));
+      fresh.reply<std::optional<SignInSession>>(c.call, std::unexpected(c.reason));
     }
     ASSERT_TRUE(subject->state().notice) << c.call;
     EXPECT_EQ(subject->state().notice->message, c.message) << c.call;
@@ -185,13 +185,13 @@ TEST_F(ControllerFixture, ALaunchLinkWaitsForTheRestoredSession) {
   links.publish("velmo://auth/callback?code=abc&type=recovery");
   EXPECT_EQ(std::count(repository.calls.begin(), repository.calls.end(), "acceptsCallback"), 0);
 
-  repository.reply<std::optional<AuthSession>>("restoreSession", session("u1"));
+  repository.reply<std::optional<SignInSession>>("restoreSession", session("u1"));
   EXPECT_THAT(account.calls, ElementsAre("open u1", "open u2"));
   EXPECT_EQ(state().status, AuthStatus::recoveryChallenge);
 }
 
 TEST_F(ControllerFixture, AnAccountSwitchWaitsForConsentAndCancellingKeepsTheOpenAccount) {
-  repository.restoreAnswer = std::optional<AuthSession>(session("old"));
+  repository.restoreAnswer = std::optional<SignInSession>(session("old"));
   start();
   ASSERT_EQ(state().status, AuthStatus::authenticated);
   repository.eventSubject.emit(AuthSessionEnded{});
@@ -199,7 +199,7 @@ TEST_F(ControllerFixture, AnAccountSwitchWaitsForConsentAndCancellingKeepsTheOpe
 
   account.openResult = AccountOpenResult::needsConfirmation;
   controller->signIn("other@example.com", "secret1");
-  repository.reply<std::optional<AuthSession>>("signIn", session("new", "other@example.com"));
+  repository.reply<std::optional<SignInSession>>("signIn", session("new", "other@example.com"));
   ASSERT_TRUE(state().pendingAccountSwitch);
   EXPECT_EQ(state().status, AuthStatus::authenticated);  // the paused account is still shown
 
@@ -217,7 +217,7 @@ TEST_F(ControllerFixture, ASessionEndingWhileItsAccountOpensLeavesItOpenAndSignI
   start();
   account.holdOpens = true;
   controller->signIn("ada@example.com", "secret1");
-  repository.reply<std::optional<AuthSession>>("signIn", session("u1"));
+  repository.reply<std::optional<SignInSession>>("signIn", session("u1"));
   repository.eventSubject.emit(AuthSessionEnded{});
   account.releaseOpen();
   EXPECT_EQ(state().status, AuthStatus::authenticated);
@@ -226,7 +226,7 @@ TEST_F(ControllerFixture, ASessionEndingWhileItsAccountOpensLeavesItOpenAndSignI
 }
 
 TEST_F(ControllerFixture, SignOutUploadsFirstThenClearsAndEndsSignedOutEvenWhenTheServerFails) {
-  repository.restoreAnswer = std::optional<AuthSession>(session("u1"));
+  repository.restoreAnswer = std::optional<SignInSession>(session("u1"));
   start();
   repository.voidAnswer = std::unexpected(BackendAuthFailureReason::offline);
   controller->signOut();
@@ -236,13 +236,13 @@ TEST_F(ControllerFixture, SignOutUploadsFirstThenClearsAndEndsSignedOutEvenWhenT
 }
 
 TEST_F(ControllerFixture, AnUnclaimedAccountIsDeletedOnlyWithTheDialogsConfirmationAndOnlyAfterTheServerConfirmed) {
-  repository.restoreAnswer = std::optional<AuthSession>(session("anon", std::nullopt, true));
+  repository.restoreAnswer = std::optional<SignInSession>(session("anon", std::nullopt, true));
   start();
   controller->signOut();
   EXPECT_EQ(state().status, AuthStatus::authenticated);  // nothing without the confirmation
 
   repository.deleteAnswer.reset();
-  repository.voidAnswer = AuthReply<void>{};
+  repository.voidAnswer = AuthAnswer<void>{};
   controller->signOut(true);
   EXPECT_EQ(state().operation, AuthOperation::deletingAccount);
   EXPECT_THAT(account.calls, ElementsAre("open anon"));  // nothing cleared before the server's word
@@ -254,7 +254,7 @@ TEST_F(ControllerFixture, AnUnclaimedAccountIsDeletedOnlyWithTheDialogsConfirmat
 }
 
 TEST_F(ControllerFixture, AWrongPasswordRefusesTheDeletionAndLeavesTheDevice) {
-  repository.restoreAnswer = std::optional<AuthSession>(session("u1"));
+  repository.restoreAnswer = std::optional<SignInSession>(session("u1"));
   start();
   repository.sessionAnswer = std::unexpected(BackendAuthFailureReason::invalidCredentials);
   controller->deleteAccount("wrong");
@@ -264,15 +264,15 @@ TEST_F(ControllerFixture, AWrongPasswordRefusesTheDeletionAndLeavesTheDevice) {
 }
 
 TEST_F(ControllerFixture, AnEmailClaimWaitsForItsCodeAndKeepsTheSameUser) {
-  repository.restoreAnswer = std::optional<AuthSession>(session("anon", std::nullopt, true));
+  repository.restoreAnswer = std::optional<SignInSession>(session("anon", std::nullopt, true));
   start();
-  repository.sessionAnswer = std::optional<AuthSession>();
+  repository.sessionAnswer = std::optional<SignInSession>();
   controller->claimWithEmail("ada@example.com", "secret1");
   ASSERT_EQ(state().notice->emailFlow, AuthEmailFlow::claim);
   EXPECT_EQ(state().status, AuthStatus::authenticated);
 
   controller->verifyEmailCode("123456");
-  repository.reply<AuthSession>("verifyClaimCode", session("anon", "ada@example.com"));
+  repository.reply<SignInSession>("verifyClaimCode", session("anon", "ada@example.com"));
   EXPECT_THAT(repository.passwords, ElementsAre("secret1"));
   EXPECT_FALSE(state().isUnclaimed());
   EXPECT_EQ(state().session->email, "ada@example.com");
@@ -280,7 +280,7 @@ TEST_F(ControllerFixture, AnEmailClaimWaitsForItsCodeAndKeepsTheSameUser) {
 }
 
 TEST_F(ControllerFixture, AGoogleReturnDuringADeletionWaitIsNeverASignIn) {
-  repository.restoreAnswer = std::optional<AuthSession>(session("u1"));
+  repository.restoreAnswer = std::optional<SignInSession>(session("u1"));
   start();
   controller->confirmDeletionWithGoogle();
   links.publish("velmo://auth/callback?code=google");

@@ -39,10 +39,10 @@ TEST(AuthInputRules, FailureTextsAndTheirFields) {
   EXPECT_EQ(authMailProviderFor("no-at-sign"), std::nullopt);
   EXPECT_EQ(signInMethodFromStorage("Google"), std::nullopt);
   EXPECT_EQ(signInMethodFromStorage("google"), AuthSignInMethod::google);
-  const AuthState state{.session = AuthSession{.userId = "u", .isAnonymous = false}, .signInRequired = true};
+  const AuthState state{.session = SignInSession{.userId = "u", .isAnonymous = false}, .signInRequired = true};
   EXPECT_FALSE(state.erasesDeviceOnly());
-  EXPECT_TRUE(AuthSession{}.offersEmail());
-  EXPECT_FALSE(AuthSession{}.offersGoogle());
+  EXPECT_TRUE(SignInSession{}.offersEmail());
+  EXPECT_FALSE(SignInSession{}.offersGoogle());
 }
 
 TEST(AuthCallbackLinks, ParsesTheFormsInTheirOrderAndRefusesEverythingElse) {

@@ -9,9 +9,9 @@
 
 namespace velmo::testing_auth {
 
-inline AuthSession session(const std::string& userId, std::optional<std::string> email = "ada@example.com",
+inline SignInSession session(const std::string& userId, std::optional<std::string> email = "ada@example.com",
                            bool anonymous = false) {
-  return AuthSession{.userId = userId, .email = std::move(email), .signInMethods = {AuthSignInMethod::email},
+  return SignInSession{.userId = userId, .email = std::move(email), .signInMethods = {AuthSignInMethod::email},
                      .isAnonymous = anonymous};
 }
 
@@ -20,15 +20,15 @@ inline AuthSession session(const std::string& userId, std::optional<std::string>
 class ScriptedAuthRepository final : public AuthRepository {
  public:
   std::vector<std::string> calls;
-  std::optional<AuthReply<std::optional<AuthSession>>> sessionAnswer;
-  std::optional<AuthReply<AuthSignUpResult>> signUpAnswer;
-  std::optional<AuthReply<void>> voidAnswer;
+  std::optional<AuthAnswer<std::optional<SignInSession>>> sessionAnswer;
+  std::optional<AuthAnswer<AuthSignUpResult>> signUpAnswer;
+  std::optional<AuthAnswer<void>> voidAnswer;
   bool acceptsLinks = true;
   Subject<AuthRepositoryEvent> eventSubject;
   std::vector<std::string> passwords;  // seen, to prove they do not linger elsewhere
 
   template <class T>
-  void answer(const std::string& name, AuthDone<T> done, const std::optional<AuthReply<T>>& ready) {
+  void answer(const std::string& name, AuthDone<T> done, const std::optional<AuthAnswer<T>>& ready) {
     calls.push_back(name);
     if (ready) return done(*ready);
     pendingTyped<T>()[name] = std::move(done);
@@ -38,24 +38,24 @@ class ScriptedAuthRepository final : public AuthRepository {
     return std::get<std::map<std::string, AuthDone<T>>>(pending_);
   }
   template <class T>
-  void reply(const std::string& name, AuthReply<T> value) {
+  void reply(const std::string& name, AuthAnswer<T> value) {
     auto& pending = pendingTyped<T>();
     auto done = std::move(pending.at(name));
     pending.erase(name);
     done(std::move(value));
   }
-  std::tuple<std::map<std::string, AuthDone<std::optional<AuthSession>>>, std::map<std::string, AuthDone<AuthSignUpResult>>,
+  std::tuple<std::map<std::string, AuthDone<std::optional<SignInSession>>>, std::map<std::string, AuthDone<AuthSignUpResult>>,
              std::map<std::string, AuthDone<void>>, std::map<std::string, AuthDone<AuthCallbackResult>>,
-             std::map<std::string, AuthDone<AuthSession>>>
+             std::map<std::string, AuthDone<SignInSession>>>
       pending_;
 
-  void restoreSession(AuthDone<std::optional<AuthSession>> done) override {
-    answer<std::optional<AuthSession>>("restoreSession", std::move(done), restoreAnswer);
+  void restoreSession(AuthDone<std::optional<SignInSession>> done) override {
+    answer<std::optional<SignInSession>>("restoreSession", std::move(done), restoreAnswer);
   }
-  std::optional<AuthReply<std::optional<AuthSession>>> restoreAnswer = std::optional<AuthSession>();
-  void signIn(const std::string&, const std::string& password, AuthDone<std::optional<AuthSession>> done) override {
+  std::optional<AuthAnswer<std::optional<SignInSession>>> restoreAnswer = std::optional<SignInSession>();
+  void signIn(const std::string&, const std::string& password, AuthDone<std::optional<SignInSession>> done) override {
     passwords.push_back(password);
-    answer<std::optional<AuthSession>>("signIn", std::move(done), sessionAnswer);
+    answer<std::optional<SignInSession>>("signIn", std::move(done), sessionAnswer);
   }
   void signUp(const std::string&, const std::string&, AuthDone<AuthSignUpResult> done) override {
     answer<AuthSignUpResult>("signUp", std::move(done), signUpAnswer);
@@ -72,28 +72,28 @@ class ScriptedAuthRepository final : public AuthRepository {
   void resendClaimEmail(const std::string&, AuthDone<void> done) override {
     answer<void>("resendClaimEmail", std::move(done), voidAnswer);
   }
-  void verifySignupCode(const std::string& code, const std::string&, AuthDone<std::optional<AuthSession>> done) override {
+  void verifySignupCode(const std::string& code, const std::string&, AuthDone<std::optional<SignInSession>> done) override {
     codes.push_back(code);
-    answer<std::optional<AuthSession>>("verifySignupCode", std::move(done), sessionAnswer);
+    answer<std::optional<SignInSession>>("verifySignupCode", std::move(done), sessionAnswer);
   }
   std::vector<std::string> codes;
-  void verifyRecoveryCode(const std::string&, const std::string&, AuthDone<std::optional<AuthSession>> done) override {
-    answer<std::optional<AuthSession>>("verifyRecoveryCode", std::move(done), sessionAnswer);
+  void verifyRecoveryCode(const std::string&, const std::string&, AuthDone<std::optional<SignInSession>> done) override {
+    answer<std::optional<SignInSession>>("verifyRecoveryCode", std::move(done), sessionAnswer);
   }
   void verifyClaimCode(const std::string&, const std::string&, const std::string& password,
-                       AuthDone<AuthSession> done) override {
+                       AuthDone<SignInSession> done) override {
     passwords.push_back(password);
-    answer<AuthSession>("verifyClaimCode", std::move(done), std::nullopt);
+    answer<SignInSession>("verifyClaimCode", std::move(done), std::nullopt);
   }
-  void claimWithEmail(const std::string&, const std::string&, AuthDone<std::optional<AuthSession>> done) override {
-    answer<std::optional<AuthSession>>("claimWithEmail", std::move(done), sessionAnswer);
+  void claimWithEmail(const std::string&, const std::string&, AuthDone<std::optional<SignInSession>> done) override {
+    answer<std::optional<SignInSession>>("claimWithEmail", std::move(done), sessionAnswer);
   }
   void signInWithGoogle(AuthDone<void> done) override { answer<void>("signInWithGoogle", std::move(done), voidAnswer); }
   void linkGoogleIdentity(AuthDone<void> done) override {
     answer<void>("linkGoogleIdentity", std::move(done), voidAnswer);
   }
-  void signInAnonymously(AuthDone<std::optional<AuthSession>> done) override {
-    answer<std::optional<AuthSession>>("signInAnonymously", std::move(done), sessionAnswer);
+  void signInAnonymously(AuthDone<std::optional<SignInSession>> done) override {
+    answer<std::optional<SignInSession>>("signInAnonymously", std::move(done), sessionAnswer);
   }
   void signOut(AuthDone<void> done) override { answer<void>("signOut", std::move(done), voidAnswer); }
   void acceptsCallback(const AuthCallback&, std::function<void(bool)> done) override {
@@ -103,7 +103,7 @@ class ScriptedAuthRepository final : public AuthRepository {
   void completeCallback(const AuthCallback&, AuthDone<AuthCallbackResult> done) override {
     answer<AuthCallbackResult>("completeCallback", std::move(done), callbackAnswer);
   }
-  std::optional<AuthReply<AuthCallbackResult>> callbackAnswer;
+  std::optional<AuthAnswer<AuthCallbackResult>> callbackAnswer;
   void completeClaimCallback(const AuthCallback&, AuthDone<AuthCallbackResult> done) override {
     answer<AuthCallbackResult>("completeClaimCallback", std::move(done), callbackAnswer);
   }
@@ -116,7 +116,7 @@ class ScriptedAuthRepository final : public AuthRepository {
   void deleteAccount(const std::optional<std::string>&, AuthDone<void> done) override {
     answer<void>("deleteAccount", std::move(done), deleteAnswer);
   }
-  std::optional<AuthReply<void>> deleteAnswer = AuthReply<void>{};
+  std::optional<AuthAnswer<void>> deleteAnswer = AuthAnswer<void>{};
   Observable<AuthRepositoryEvent> events() const override { return eventSubject.observable(); }
 };
 

@@ -94,7 +94,7 @@ FocusScope {
                             AppText { text: "Press"; textStyle: Theme.text.bodyText; anchors.verticalCenter: parent.verticalCenter }
                             Repeater {
                                 model: Onboarding.feedbackKeys
-                                delegate: Kbd { required property string modelData; text: modelData; anchors.verticalCenter: parent.verticalCenter }
+                                delegate: Kbd { required property string modelData; label: modelData; anchors.verticalCenter: parent.verticalCenter }
                             }
                             AppText { text: "to open feedback mode"; textStyle: Theme.text.bodyText; anchors.verticalCenter: parent.verticalCenter }
                         }

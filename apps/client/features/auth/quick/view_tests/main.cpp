@@ -72,7 +72,7 @@ class AuthTestHelper : public QObject {
                       "https://velmo.invalid/feedback", "https://www.reddit.com/r/VelmoApp/", ""}});
   }
   Q_INVOKABLE void restore(const QString& userId, bool anonymous) {
-    repository_->restoreAnswer = userId.isEmpty() ? std::optional<AuthSession>()
+    repository_->restoreAnswer = userId.isEmpty() ? std::optional<SignInSession>()
                                                   : std::optional(session(userId.toStdString(),
                                                                           anonymous ? std::nullopt : std::optional<std::string>("ada@example.com"),
                                                                           anonymous));
@@ -82,10 +82,10 @@ class AuthTestHelper : public QObject {
     repository_->signUpAnswer = AuthSignUpResult{std::nullopt, email.toStdString()};
   }
   Q_INVOKABLE void answerSession(const QString& call, const QString& userId) {
-    repository_->reply<std::optional<AuthSession>>(call.toStdString(), session(userId.toStdString()));
+    repository_->reply<std::optional<SignInSession>>(call.toStdString(), session(userId.toStdString()));
   }
   Q_INVOKABLE void answerAnonymous(const QString& userId) {
-    repository_->reply<std::optional<AuthSession>>("signInAnonymously",
+    repository_->reply<std::optional<SignInSession>>("signInAnonymously",
                                                    session(userId.toStdString(), std::nullopt, true));
   }
   Q_INVOKABLE void failSession(const QString& call, const QString& reason) {
@@ -93,10 +93,10 @@ class AuthTestHelper : public QObject {
                    : reason == "offline"   ? BackendAuthFailureReason::offline
                    : reason == "weakPassword" ? BackendAuthFailureReason::weakPassword
                                               : BackendAuthFailureReason::invalidCredentials;
-    repository_->reply<std::optional<AuthSession>>(call.toStdString(), std::unexpected(r));
+    repository_->reply<std::optional<SignInSession>>(call.toStdString(), std::unexpected(r));
   }
   Q_INVOKABLE bool pending(const QString& call) const {
-    return repository_->pendingTyped<std::optional<AuthSession>>().contains(call.toStdString());
+    return repository_->pendingTyped<std::optional<SignInSession>>().contains(call.toStdString());
   }
   Q_INVOKABLE QString lastCode() const {
     return repository_->codes.empty() ? QString() : QString::fromStdString(repository_->codes.back());

@@ -105,7 +105,7 @@ class AuthController : public std::enable_shared_from_this<AuthController> {
   using Intent = AuthIntent;
   struct FailedOpen {
     Intent intent;
-    AuthSession session;
+    SignInSession session;
   };
   struct ConfirmedSwitch {
     std::optional<std::string> email;  // none: any Google account
@@ -130,16 +130,16 @@ class AuthController : public std::enable_shared_from_this<AuthController> {
                   std::optional<AuthEmailFlow> flow = std::nullopt,
                   std::optional<AuthSignInMethod> method = std::nullopt);
 
-  void openSession(const AuthSession& session, Intent intent = {}, Done done = {});
-  void admit(const AuthSession& session, Intent intent, Done done);
-  void openAccount(const AuthSession& session, bool confirmed,
+  void openSession(const SignInSession& session, Intent intent = {}, Done done = {});
+  void admit(const SignInSession& session, Intent intent, Done done);
+  void openAccount(const SignInSession& session, bool confirmed,
                    std::function<void(AccountOutcome<AccountOpenResult>)> done);
-  bool switchConfirmedFor(const AuthSession& session) const;
-  void applyOpenResult(const AuthSession& session, AccountOpenResult result, Intent intent);
-  void applyRefusedOpen(const AuthSession& session, AccountOpenResult result);
-  AuthState stateKeepingOpenAccount(std::optional<AuthSession> pendingSwitch) const;
-  void setSession(const std::optional<AuthSession>& session, Intent intent = {});
-  void resumeSession(const AuthSession& session, Done done);
+  bool switchConfirmedFor(const SignInSession& session) const;
+  void applyOpenResult(const SignInSession& session, AccountOpenResult result, Intent intent);
+  void applyRefusedOpen(const SignInSession& session, AccountOpenResult result);
+  AuthState stateKeepingOpenAccount(std::optional<SignInSession> pendingSwitch) const;
+  void setSession(const std::optional<SignInSession>& session, Intent intent = {});
+  void resumeSession(const SignInSession& session, Done done);
   void closeAccount(const std::string& userId, bool clearData, Done done = {});
   void forgetHeldSession();
   void rememberSignInMethod();
@@ -159,7 +159,7 @@ class AuthController : public std::enable_shared_from_this<AuthController> {
   void completeDeletionConfirmation(const AuthCallback& callback);
 
   void verifyClaimCode(const std::string& code);
-  void completeClaim(const AuthSession& session);
+  void completeClaim(const SignInSession& session);
   void startGoogleWait(AuthOperation operation, bool claim, bool confirmedSwitch);
   void launchGoogle(std::uint64_t generation, bool claim);
   void cancelGoogleWait(AuthOperation operation);

@@ -16,16 +16,16 @@ namespace velmo {
 
 // A value, or the reason the backend refused (the caller adds its own action).
 template <class T>
-using AuthReply = std::expected<T, BackendAuthFailureReason>;
+using AuthAnswer = std::expected<T, BackendAuthFailureReason>;
 template <class T>
-using AuthDone = std::function<void(AuthReply<T>)>;
+using AuthDone = std::function<void(AuthAnswer<T>)>;
 
 struct AuthSignUpResult {
-  std::optional<AuthSession> session;
+  std::optional<SignInSession> session;
   std::string email;
 };
 struct AuthCallbackResult {
-  std::optional<AuthSession> session;
+  std::optional<SignInSession> session;
   std::optional<std::string> email;
   bool isRecovery = false;
 };
@@ -40,11 +40,11 @@ struct AuthGoogleConfirmationFailed {
 using AuthGoogleConfirmation = std::variant<AuthGoogleConfirmed, AuthGoogleOtherAccount, AuthGoogleConfirmationFailed>;
 
 struct AuthSessionChanged {
-  std::optional<AuthSession> session;
+  std::optional<SignInSession> session;
 };
 struct AuthSessionEnded {};
 struct AuthRecoveryStarted {
-  AuthSession session;
+  SignInSession session;
 };
 using AuthRepositoryEvent = std::variant<AuthSessionChanged, AuthSessionEnded, AuthRecoveryStarted>;
 
@@ -53,25 +53,25 @@ using AuthRepositoryEvent = std::variant<AuthSessionChanged, AuthSessionEnded, A
 class AuthRepository {
  public:
   virtual ~AuthRepository() = default;
-  virtual void restoreSession(AuthDone<std::optional<AuthSession>> done) = 0;
+  virtual void restoreSession(AuthDone<std::optional<SignInSession>> done) = 0;
   virtual void signIn(const std::string& email, const std::string& password,
-                      AuthDone<std::optional<AuthSession>> done) = 0;
+                      AuthDone<std::optional<SignInSession>> done) = 0;
   virtual void signUp(const std::string& email, const std::string& password, AuthDone<AuthSignUpResult> done) = 0;
   virtual void requestPasswordReset(const std::string& email, AuthDone<void> done) = 0;
   virtual void updatePassword(const std::string& password, AuthDone<void> done) = 0;
   virtual void resendSignup(const std::string& email, AuthDone<void> done) = 0;
   virtual void resendClaimEmail(const std::string& email, AuthDone<void> done) = 0;
   virtual void verifySignupCode(const std::string& code, const std::string& email,
-                                AuthDone<std::optional<AuthSession>> done) = 0;
+                                AuthDone<std::optional<SignInSession>> done) = 0;
   virtual void verifyRecoveryCode(const std::string& code, const std::string& email,
-                                  AuthDone<std::optional<AuthSession>> done) = 0;
+                                  AuthDone<std::optional<SignInSession>> done) = 0;
   virtual void verifyClaimCode(const std::string& code, const std::string& email, const std::string& password,
-                               AuthDone<AuthSession> done) = 0;
+                               AuthDone<SignInSession> done) = 0;
   virtual void claimWithEmail(const std::string& email, const std::string& password,
-                              AuthDone<std::optional<AuthSession>> done) = 0;
+                              AuthDone<std::optional<SignInSession>> done) = 0;
   virtual void signInWithGoogle(AuthDone<void> done) = 0;
   virtual void linkGoogleIdentity(AuthDone<void> done) = 0;
-  virtual void signInAnonymously(AuthDone<std::optional<AuthSession>> done) = 0;
+  virtual void signInAnonymously(AuthDone<std::optional<SignInSession>> done) = 0;
   virtual void signOut(AuthDone<void> done) = 0;
   // Whether a link ends a flow this device started and still waits for;
   // asked before anything on screen changes.

@@ -58,7 +58,7 @@ struct AuthNotice {
 };
 
 // The signed-in account as the screens see it.
-struct AuthSession {
+struct SignInSession {
   std::string userId;
   std::optional<std::string> email;
   std::set<AuthSignInMethod> signInMethods;
@@ -68,16 +68,16 @@ struct AuthSession {
     return signInMethods.contains(AuthSignInMethod::email) || !signInMethods.contains(AuthSignInMethod::google);
   }
   bool offersGoogle() const { return signInMethods.contains(AuthSignInMethod::google); }
-  bool operator==(const AuthSession&) const = default;
+  bool operator==(const SignInSession&) const = default;
 };
 
 // The whole sign-in state, published new after every step.
 struct AuthState {
   AuthStatus status = AuthStatus::initializing;
-  std::optional<AuthSession> session;
+  std::optional<SignInSession> session;
   AuthOperation operation = AuthOperation::idle;
   std::optional<AuthNotice> notice;
-  std::optional<AuthSession> pendingAccountSwitch;
+  std::optional<SignInSession> pendingAccountSwitch;
   bool isNewAccount = false;
   bool signInRequired = false;
   std::optional<Instant> resendAvailableAt;
@@ -101,6 +101,6 @@ struct AuthState {
   bool isUnclaimed() const { return session && session->isAnonymous; }
 };
 
-AuthSession authSessionFrom(const BackendAuthSession& session);
+SignInSession signInSessionFrom(const BackendAuthSession& session);
 
 }  // namespace velmo
