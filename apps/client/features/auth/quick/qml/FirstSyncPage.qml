@@ -55,7 +55,6 @@ Rectangle {
                         objectName: "first-sync-percent"
                         text: FirstSync.percentText
                         textStyle: Theme.text.smallText
-                        font.features: { "tnum": 1 }
                         color: Theme.colors.textSecondary
                         Accessible.ignored: true
                     }
