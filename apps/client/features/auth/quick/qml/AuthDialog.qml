@@ -13,10 +13,15 @@ Item {
     signal dismissed()
     visible: false
     z: 1000
-    parent: Window.window ? Window.window.contentItem : null
     anchors.fill: parent
 
-    function show() { visible = true; forceActiveFocus() }
+    // Over the whole window, wherever the dialog was declared.
+    function show() {
+        const window = dialog.Window.window
+        if (window && parent !== window.contentItem) parent = window.contentItem
+        visible = true
+        forceActiveFocus()
+    }
     function hide() { visible = false }
 
     Rectangle {

@@ -84,6 +84,12 @@ class AuthTestHelper : public QObject {
   Q_INVOKABLE void answerSession(const QString& call, const QString& userId) {
     repository_->reply<std::optional<SignInSession>>(call.toStdString(), session(userId.toStdString()));
   }
+  Q_INVOKABLE void answerNoSession(const QString& call) {
+    repository_->reply<std::optional<SignInSession>>(call.toStdString(), std::optional<SignInSession>());
+  }
+  Q_INVOKABLE void answerClaimCode(const QString& userId, const QString& email) {
+    repository_->reply<SignInSession>("verifyClaimCode", session(userId.toStdString(), email.toStdString()));
+  }
   Q_INVOKABLE void answerAnonymous(const QString& userId) {
     repository_->reply<std::optional<SignInSession>>("signInAnonymously",
                                                    session(userId.toStdString(), std::nullopt, true));
