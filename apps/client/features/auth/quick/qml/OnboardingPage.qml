@@ -4,7 +4,7 @@ import Velmo.Features.Auth
 
 // The four onboarding steps on the full-window canvas, with Back, the step
 // indicator and the primary action in the footer.
-FocusScope {
+Item {
     id: page
     objectName: "onboardingPage"
     focus: true
@@ -27,7 +27,8 @@ FocusScope {
         const focused = Window.activeFocusItem
         if (!hasPrimary) return false
         if (!focused || focused === page) return true
-        return !(focused instanceof TextInput) && focused.Accessible.role !== Accessible.Button && focused.Accessible.role !== Accessible.Link
+        const inTextField = focused.cursorPosition !== undefined
+        return !inTextField && focused.Accessible.role !== Accessible.Button && focused.Accessible.role !== Accessible.Link
     }
     Keys.onReturnPressed: if (continueEnabled()) runPrimary()
     Keys.onEnterPressed: if (continueEnabled()) runPrimary()
