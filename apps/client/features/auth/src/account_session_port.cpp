@@ -7,7 +7,9 @@ namespace {
 
 class AccountSessionPort final : public AuthAccountPort {
  public:
-  explicit AccountSessionPort(std::shared_ptr<AccountSession> session) : session_(std::move(session)) {}
+  AccountSessionPort(std::shared_ptr<AccountSession> session, std::function<void(Completion)> uploadRound,
+                     Scheduler* scheduler)
+      : session_(std::move(session)), uploadRound_(std::move(uploadRound)), scheduler_(scheduler) {}
 
   void open(const std::string& userId, bool isAnonymous, AccountOpenOptions options,
             std::function<void(AccountOutcome<AccountOpenResult>)> done) override {
@@ -24,7 +26,25 @@ class AccountSessionPort final : public AuthAccountPort {
     session_->resumeSignedIn(isAnonymous, std::move(done));
   }
   void resumeClaimedTransfers(Completion done) override { session_->resumeClaimedTransfers(std::move(done)); }
-  void uploadPending(std::chrono::milliseconds, Completion done) override { done({}); }
+  // Whichever comes first answers: the round's end or the time limit.
+  void uploadPending(std::chrono::milliseconds limit, Completion done) override {
+    if (!uploadRound_ || !scheduler_) return done({});
+    struct Pending {
+      Completion done;
+      Scheduler::TimerId timer = 0;
+    };
+    auto pending = std::make_shared<Pending>(Pending{std::move(done)});
+    Scheduler* scheduler = scheduler_;
+    pending->timer = scheduler->postAfter(limit, [pending] {
+      if (auto first = std::exchange(pending->done, nullptr)) first({});
+    });
+    uploadRound_([pending, scheduler](AccountOutcome<void>) {
+      auto first = std::exchange(pending->done, nullptr);
+      if (!first) return;
+      scheduler->cancel(pending->timer);
+      first({});
+    });
+  }
   std::optional<std::string> openAccountId() const override { return velmo::openAccountId(session_->state()); }
   bool signInRequiredOnDevice() const override {
     const auto* open = std::get_if<AccountOpen>(&session_->state());
@@ -33,12 +53,16 @@ class AccountSessionPort final : public AuthAccountPort {
 
  private:
   std::shared_ptr<AccountSession> session_;
+  std::function<void(Completion)> uploadRound_;
+  Scheduler* scheduler_;
 };
 
 }  // namespace
 
-std::unique_ptr<AuthAccountPort> makeAccountSessionPort(std::shared_ptr<AccountSession> session) {
-  return std::make_unique<AccountSessionPort>(std::move(session));
+std::unique_ptr<AuthAccountPort> makeAccountSessionPort(std::shared_ptr<AccountSession> session,
+                                                        std::function<void(Completion)> uploadRound,
+                                                        Scheduler* scheduler) {
+  return std::make_unique<AccountSessionPort>(std::move(session), std::move(uploadRound), scheduler);
 }
 
 }  // namespace velmo

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "velmo/auth/auth_account.h"
 #include "velmo/auth/auth_callback.h"
 #include "velmo/auth/auth_failure.h"
 #include "velmo/auth/first_sync_page_timers.h"
@@ -114,6 +115,32 @@ TEST(FirstSyncPage, RevealsAfter400MsAndCountsAStallOnlyWithoutProgress) {
   EXPECT_EQ(firstSyncPercentText(0.456), "45%");
   EXPECT_EQ(firstSyncPercentText(1.7), "100%");
   EXPECT_EQ(firstSyncPercentText(0.29), "29%");
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(AccountSessionPortUpload, TheRoundBeforeASignOutEndsWithTheUploadOrAtTheLimit) {
+  ManualScheduler scheduler;
+  std::vector<Completion> rounds;
+  auto port = makeAccountSessionPort(nullptr, [&](Completion done) { rounds.push_back(std::move(done)); }, &scheduler);
+  int answers = 0;
+  port->uploadPending(std::chrono::seconds(5), [&](AccountOutcome<void>) { ++answers; });
+  scheduler.advanceBy(std::chrono::milliseconds(4999));
+  EXPECT_EQ(answers, 0);
+  scheduler.advanceBy(std::chrono::milliseconds(1));
+  EXPECT_EQ(answers, 1);  // a stalled upload holds the sign-out 5 s at most
+  rounds.front()({});
+  EXPECT_EQ(answers, 1);  // and a late end answers nothing more
+
+  port->uploadPending(std::chrono::seconds(5), [&](AccountOutcome<void>) { ++answers; });
+  rounds.back()({});
+  EXPECT_EQ(answers, 2);
+  scheduler.advanceBy(std::chrono::seconds(10));
+  EXPECT_EQ(answers, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "velmo/base/scheduler.h"
 #include "velmo/data/account/account_session.h"
 
 namespace velmo {
@@ -31,7 +32,12 @@ class AuthAccountPort {
   virtual bool signInRequiredOnDevice() const = 0;
 };
 
-// The port over the account session, which must outlive it.
-std::unique_ptr<AuthAccountPort> makeAccountSessionPort(std::shared_ptr<AccountSession> session);
+// The port over the account session, which must outlive it. `uploadRound`
+// (the sync engine's connect-and-upload, e.g. AccountRuntime::syncNow) runs
+// before a sign-out clears the data and counts as done after `limit` on the
+// scheduler; without it nothing is uploaded first.
+std::unique_ptr<AuthAccountPort> makeAccountSessionPort(std::shared_ptr<AccountSession> session,
+                                                        std::function<void(Completion)> uploadRound = {},
+                                                        Scheduler* scheduler = nullptr);
 
 }  // namespace velmo

@@ -7,7 +7,9 @@ namespace velmo {
 
 // The account runtime's first sync as the first-sync page reads it; the
 // runtime must outlive it. Start-up hands it to AuthFeature once the runtime
-// runs (with makeAccountSessionPort(runtime.session()) as the account port).
+// runs, with the account port
+//   makeAccountSessionPort(runtime.session(),
+//                          [&runtime](Completion done) { runtime.syncNow(std::move(done)); }, &scheduler)
 class RuntimeFirstSync final : public FirstSyncSource {
  public:
   explicit RuntimeFirstSync(AccountRuntime& runtime) : runtime_(runtime) {}
