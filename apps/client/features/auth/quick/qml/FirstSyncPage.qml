@@ -87,6 +87,13 @@ Rectangle {
                         label: "Continue offline"
                         onClicked: FirstSync.continueOffline()
                     }
+                    AuthLinkButton {
+                        objectName: "first-sync-send-feedback"
+                        visible: page.view === "failed" && FirstSync.canSendFeedback
+                        height: 40
+                        label: "Send feedback"
+                        onClicked: FirstSync.sendFeedback()
+                    }
                 }
             }
             OnboardingStepLayout {

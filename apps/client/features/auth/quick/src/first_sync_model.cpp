@@ -9,8 +9,13 @@ FirstSyncModel* installed = nullptr;
 
 }  // namespace
 
-FirstSyncModel::FirstSyncModel(FirstSyncSource& source, Scheduler& scheduler, QObject* parent)
-    : QObject(parent), source_(source), scheduler_(scheduler), state_(source.state()) {
+FirstSyncModel::FirstSyncModel(FirstSyncSource& source, Scheduler& scheduler, std::function<void()> sendFeedback,
+                               QObject* parent)
+    : QObject(parent),
+      source_(source),
+      scheduler_(scheduler),
+      sendFeedback_(std::move(sendFeedback)),
+      state_(source.state()) {
   subscription_ = source_.changes().subscribe([this](const FirstSyncState& state) { take(state); });
 }
 

@@ -38,9 +38,14 @@ class FirstSyncModel : public QObject {
   Q_PROPERTY(bool progressKnown READ progressKnown NOTIFY viewChanged)
   Q_PROPERTY(QString percentText READ percentText NOTIFY viewChanged)
   Q_PROPERTY(bool retrying READ retrying NOTIFY retryingChanged)
+  Q_PROPERTY(bool canSendFeedback READ canSendFeedback CONSTANT)
 
  public:
-  FirstSyncModel(FirstSyncSource& source, Scheduler& scheduler, QObject* parent = nullptr);
+  // `sendFeedback` opens the feedback tool with the current sync report; none
+  // while the program has no feedback tool (the failed view then offers no
+  // "Send feedback").
+  FirstSyncModel(FirstSyncSource& source, Scheduler& scheduler, std::function<void()> sendFeedback = {},
+                 QObject* parent = nullptr);
   ~FirstSyncModel() override;
 
   static void install(FirstSyncModel* model);
@@ -52,11 +57,15 @@ class FirstSyncModel : public QObject {
   bool progressKnown() const { return state_.progress.has_value(); }
   QString percentText() const;
   bool retrying() const { return retrying_; }
+  bool canSendFeedback() const { return static_cast<bool>(sendFeedback_); }
 
   Q_INVOKABLE void pageShown();
   Q_INVOKABLE void pageHidden();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void continueOffline() { source_.continueOffline(); }
+  Q_INVOKABLE void sendFeedback() {
+    if (sendFeedback_) sendFeedback_();
+  }
 
  Q_SIGNALS:
   void viewChanged();
@@ -67,6 +76,7 @@ class FirstSyncModel : public QObject {
 
   FirstSyncSource& source_;
   Scheduler& scheduler_;
+  std::function<void()> sendFeedback_;
   FirstSyncState state_;
   std::unique_ptr<FirstSyncPageTimers> timers_;
   Subscription subscription_;
