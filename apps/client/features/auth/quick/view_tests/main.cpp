@@ -78,6 +78,8 @@ class AuthTestHelper : public QObject {
                                                                           anonymous));
     feature_->restoreSession();
   }
+  // The backend lost the session: the controller leaves the account.
+  Q_INVOKABLE void signOutNow() { repository_->eventSubject.emit(AuthSessionChanged{std::nullopt}); }
   Q_INVOKABLE void signUpNeedsCode(const QString& email) {
     repository_->signUpAnswer = AuthSignUpResult{std::nullopt, email.toStdString()};
   }
@@ -118,6 +120,9 @@ class AuthTestHelper : public QObject {
         {"expired", FirstSyncPhase::sessionExpired},    {"complete", FirstSyncPhase::complete}};
     firstSync_->current = {phases.at(phase), progress < 0 ? std::nullopt : std::optional(progress)};
     firstSync_->subject.emit(firstSync_->current);
+  }
+  Q_INVOKABLE void setNeedsConfirmation(bool needs) {
+    account_->openResult = needs ? AccountOpenResult::needsConfirmation : AccountOpenResult::opened;
   }
   Q_INVOKABLE int retries() const { return firstSync_->retries; }
   Q_INVOKABLE void finishRetry() {

@@ -55,6 +55,7 @@ Item {
             compare(find("auth-resend-email").label, "Resend code in 60s")
             authTest.advance(1200)
             tryCompare(find("auth-resend-email"), "label", "Resend code in 59s")
+            verify(!find("auth-resend-email").pressable)
             authTest.screenshot(page, "sign_in_code")
 
             // A wrong code: the failure under the field, the field emptied.
@@ -72,6 +73,34 @@ Item {
             compare(authTest.lastCode(), "123456")
             authTest.answerSession("verifySignupCode", "u1")
             tryVerify(() => find("auth-loading").visible)  // signed in: the page gives way to the app
+        }
+
+        function test_4_theCountdownEndsByItselfAndASwitchAsksFirst() {
+            authTest.signOutNow()
+            // Signed out again: the form is back in the mode it was left in.
+            tryVerify(() => find("auth-register-submit") !== null && find("auth-register-submit").visible)
+            authTest.signUpNeedsCode("grace@example.com")
+            type("auth-email-field", "grace@example.com")
+            type("auth-password", "secret12")
+            click("auth-register-submit")
+            tryVerify(() => find("auth-resend-email").visible)
+            authTest.advance(58800)
+            tryCompare(find("auth-resend-email"), "label", "Resend code in 2s")  // 1.2 s left counts 2
+            authTest.advance(1200)
+            tryCompare(find("auth-resend-email"), "label", "Resend code")
+            verify(find("auth-resend-email").pressable)
+
+            // Another account's unsynced changes: the form asks before opening.
+            authTest.setNeedsConfirmation(true)
+            type("auth-code-field", "123456")
+            authTest.answerSession("verifySignupCode", "u2")
+            const dialog = findChild(root.Window.window.contentItem, "auth-switch-dialog")
+            tryVerify(() => dialog && dialog.visible)
+            compare(findChild(dialog, "auth-switch-confirm").label, "Remove and sign in")
+            authTest.setNeedsConfirmation(false)
+            mouseClick(findChild(dialog, "auth-switch-confirm"))
+            tryVerify(() => !dialog.visible)
+            tryVerify(() => find("auth-loading").visible)
         }
     }
 }
