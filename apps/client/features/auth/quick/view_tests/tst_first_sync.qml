@@ -72,6 +72,18 @@ Item {
             compare(email.readOnly, true)  // until "Use a different account"
             mouseClick(findChild(dialog, "auth-sign-in-again-use-other-account"))
             compare(email.readOnly, false)
+
+            // A failed sign-in keeps the dialog open with its text; a good one closes it.
+            const password = findChild(dialog, "auth-sign-in-again-password-input")
+            mouseClick(password)
+            for (const ch of "secret12") keyClick(ch)
+            mouseClick(findChild(dialog, "auth-sign-in-again-submit"))
+            authTest.failSession("signIn", "invalidCredentials")
+            tryCompare(findChild(dialog, "auth-sign-in-again-notice"), "text", "Incorrect email or password.")
+            verify(dialog.visible)
+            mouseClick(findChild(dialog, "auth-sign-in-again-submit"))
+            authTest.answerSession("signIn", "u1")
+            tryVerify(() => !dialog.visible)
         }
     }
 }
