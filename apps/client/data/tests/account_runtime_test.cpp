@@ -138,6 +138,33 @@ TEST_F(AccountRuntimeTest, ASignedInAccountOpensSyncsItsChangesAndSignOutClearsI
   EXPECT_EQ(count("SELECT count(*) FROM tasks"), 0) << "sign-out clears the account's data from this device";
 }
 
+TEST_F(AccountRuntimeTest, SigningInOverAnotherAccountsUnsyncedChangesAsksFirstAndClearsThemOnceAgreed) {
+  onStorage<bool>([](LocalDataCore& core) {
+    core.database->execute(
+        "INSERT INTO tasks (id, access_scope_id, user_id, title, status, home_type, when_kind, when_slot, sort_key, "
+        "created_at, updated_at) VALUES ('theirs', 'other', 'other', 'Task', 'active', 'inbox', 'anytime', 'day', "
+        "'5', 'c', 'u')");
+    return true;
+  });
+  ASSERT_GT(count("SELECT count(*) FROM ps_crud"), 0);
+
+  std::optional<AuthResult<void>> signedIn;
+  runtime->signIn()->signInAnonymously([&](AuthResult<void> result) { signedIn = std::move(result); });
+  ASSERT_TRUE(until([&] { return signedIn.has_value(); }));
+  EXPECT_TRUE(*signedIn);
+  EXPECT_TRUE(runtime->signIn()->state().needsConfirmation);
+  EXPECT_EQ(runtime->signIn()->state().account, AccountSessionState(AccountSignedOut{}));
+  EXPECT_EQ(count("SELECT count(*) FROM tasks"), 1) << "nothing changed before the user agreed";
+
+  std::optional<AuthResult<void>> confirmed;
+  runtime->signIn()->confirmOpen([&](AuthResult<void> result) { confirmed = std::move(result); });
+  ASSERT_TRUE(until([&] { return confirmed.has_value(); }));
+  EXPECT_TRUE(*confirmed);
+  EXPECT_FALSE(runtime->signIn()->state().needsConfirmation);
+  EXPECT_TRUE(openAccountId(runtime->signIn()->state().account));
+  EXPECT_EQ(count("SELECT count(*) FROM tasks WHERE access_scope_id = 'other'"), 0);
+}
+
 TEST_F(AccountRuntimeTest, RestoringWithoutAStoredSessionStaysSignedOut) {
   std::optional<AuthResult<void>> restored;
   runtime->signIn()->restore([&](AuthResult<void> result) { restored = std::move(result); });

@@ -9,6 +9,33 @@
 namespace velmo {
 namespace {
 
+// The engine as the session drives it, held weakly: the session may outlive
+// the runtime by the work it has in flight, the engine must not (its storage
+// work holds the database, which the storage thread closes after it).
+class EngineWhileTheRuntimeLives final : public SessionSyncEngine {
+ public:
+  explicit EngineWhileTheRuntimeLives(std::weak_ptr<SessionSyncEngine> engine) : engine_(std::move(engine)) {}
+
+  void connect(Completion done) override {
+    if (auto engine = engine_.lock()) return engine->connect(std::move(done));
+    done(gone());
+  }
+  void exclusive(TurnAction action, Completion done) override {
+    if (auto engine = engine_.lock()) return engine->exclusive(std::move(action), std::move(done));
+    done(gone());
+  }
+  void pendingChangeCount(std::function<void(AccountOutcome<std::int64_t>)> done) override {
+    if (auto engine = engine_.lock()) return engine->pendingChangeCount(std::move(done));
+    done(std::unexpected(gone().error()));
+  }
+
+ private:
+  static AccountOutcome<void> gone() {
+    return std::unexpected(std::make_exception_ptr(StateError("The sync engine has stopped.")));
+  }
+  std::weak_ptr<SessionSyncEngine> engine_;
+};
+
 // A storage job whose task failure (or throw) is the completion's failure.
 template <class Job>
 void completeOnStorage(LocalDataStorage& storage, Job job, Completion done) {
@@ -58,11 +85,16 @@ AccountRuntime::~AccountRuntime() {
   choicesSubscription_.cancel();
   session_->dispose();
   engine_->close();
+  // The engine goes with the runtime, whoever still holds the session.
+  sessionEngine_.reset();
+  store_.reset();
+  engine_.reset();
 }
 
 AccountServices AccountRuntime::services() {
   AccountServices services;
-  services.syncEngine = sessionSyncEngine(engine_);
+  sessionEngine_ = sessionSyncEngine(engine_);
+  services.syncEngine = std::make_shared<EngineWhileTheRuntimeLives>(sessionEngine_);
   services.makeTransfers = [] { return std::make_shared<NoAccountTransfers>(); };
   services.startReminders = [](auto done) { done(std::shared_ptr<AccountReminders>()); };
   LocalDataStorage& storage = *options_.storage;

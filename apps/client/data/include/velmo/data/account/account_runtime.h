@@ -85,6 +85,7 @@ class AccountRuntime {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<PowerSyncLocalStore> store_;
   std::shared_ptr<PowerSyncSyncEngine> engine_;
+  std::shared_ptr<SessionSyncEngine> sessionEngine_;
   std::unique_ptr<RefusedChange> refused_;
   std::optional<SyncStatus> status_;
   Subject<SyncStatus> statusChanges_;

@@ -8,6 +8,7 @@
 #include "velmo/base/utc_clock.h"
 #include "velmo/data/local_data_storage.h"
 #include "velmo/data/providers/provider_container.h"
+#include "velmo/tasks/models/completed_task_visibility.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 
 namespace velmo {
@@ -33,8 +34,7 @@ extern const Provider<CalendarDay> localCalendarDayProvider;
 // Its date-only text: changes only when the day does.
 extern const Provider<std::string> localCalendarDayStringProvider;
 
-// How long finished tasks stay in their lists (a user preference).
-enum class CompletedTaskVisibility { hideRightAway, untilLeaveList, untilEndOfDay };
+// How long finished tasks stay in their lists (the preferences' value).
 extern const Provider<CompletedTaskVisibility> completedTaskVisibilityProvider;
 // The start of the current local day while finished tasks stay until the end
 // of the day; else none.
