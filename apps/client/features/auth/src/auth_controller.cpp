@@ -530,13 +530,9 @@ void AuthController::completeCallback(const std::string& link) {
   } catch (const AuthCallbackParseException&) {
   }
   const Op operation = state_.operation;
-  if (operation == Op::waitingForGoogleClaim) {
-    std::optional<AuthCallbackError> error;
-    if (!callback || !isGoogleReturn(*callback)) {
-      callback.reset();
-      error = parser_.errorOf(link);
-    }
-    return completeClaimWithGoogle(callback, error);
+  if (operation == Op::waitingForGoogleClaim && (!callback || !isGoogleReturn(*callback))) {
+    // The claim's browser came back without a code: its error decides the text.
+    return completeClaimWithGoogle(std::nullopt, parser_.errorOf(link));
   }
   if (!callback) {
     // A Google wait that returns with an error ends on the app's own text.

@@ -311,3 +311,63 @@ TEST_F(ControllerFixture, AResendRefusedAsTooEarlyShowsNoErrorAndStartsThePauseA
 
 }  // namespace
 }  // namespace velmo
+
+namespace velmo {
+namespace {
+
+using namespace testing_auth;
+
+struct GoogleWorld {
+  ScriptedAuthRepository repository;
+  FakeAccountPort account;
+  AuthCallbackSource links;
+  ManualUtcClock clock{Instant{std::chrono::seconds(1'800'000'000)}};
+  std::shared_ptr<AuthController> controller;
+  void start(std::optional<SignInSession> stored) {
+    repository.restoreAnswer = stored;
+    repository.voidAnswer = AuthAnswer<void>{};
+    controller = AuthController::create({&repository, &account, &links, clock.asClock(), {}});
+    controller->restoreSession();
+  }
+  const AuthState& state() const { return controller->state(); }
+};
+
+TEST(GoogleFlows, ACancelledClaimDropsTheLateReturnButACancelledSignInStillSignsIn) {
+  GoogleWorld claim;
+  claim.start(session("anon", std::nullopt, true));
+  claim.controller->claimWithGoogle();
+  claim.controller->cancelGoogleClaim();
+  claim.links.publish("velmo://auth/callback?code=late-claim");
+  const auto& calls = claim.repository.calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "completeClaimCallback"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "completeCallback"), 0);
+  EXPECT_TRUE(claim.state().isUnclaimed());
+
+  GoogleWorld plain;
+  plain.start(std::nullopt);
+  plain.controller->signInWithGoogle();
+  plain.controller->cancelGoogleSignIn();
+  plain.repository.callbackAnswer = AuthCallbackResult{session("g1"), "g@example.com", false};
+  plain.links.publish("velmo://auth/callback?code=late-sign-in");
+  EXPECT_EQ(plain.state().status, AuthStatus::authenticated);
+  EXPECT_FALSE(plain.state().notice);  // a Google return shows no e-mail notice
+}
+
+TEST(GoogleFlows, AClaimReturningAnotherUserFailsAndAnAddressTakenElsewhereSaysSo) {
+  GoogleWorld world;
+  world.start(session("anon", std::nullopt, true));
+  world.controller->claimWithGoogle();
+  world.repository.callbackAnswer = AuthCallbackResult{session("someone-else"), "g@example.com", false};
+  world.links.publish("velmo://auth/callback?code=claim");
+  ASSERT_TRUE(world.state().notice);
+  EXPECT_EQ(world.state().notice->message, "We couldn’t claim this account. Nothing was changed. Try again in a moment.");
+  EXPECT_TRUE(world.state().isUnclaimed());
+
+  world.controller->claimWithGoogle();
+  world.links.publish("velmo://auth/callback?error=server_error&error_code=identity_already_exists");
+  EXPECT_EQ(world.state().notice->failureReason, BackendAuthFailureReason::addressAlreadyHasAccount);
+  EXPECT_EQ(world.state().notice->signInMethod, AuthSignInMethod::google);
+}
+
+}  // namespace
+}  // namespace velmo
