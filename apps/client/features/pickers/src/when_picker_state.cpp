@@ -39,6 +39,21 @@ void WhenPickerState::moveHighlight(int step) {
   if (!index || !std::holds_alternative<WhenTodaySubmenuEntry>(entries_[*index])) submenuOpen_ = false;
 }
 
+void WhenPickerState::hover(std::size_t index) {
+  if (index >= entries_.size()) return;
+  highlightedId_ = ids_[index];
+  submenuOpen_ = std::holds_alternative<WhenTodaySubmenuEntry>(entries_[index]);
+}
+
+void WhenPickerState::toggleSubmenu() {
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    if (!std::holds_alternative<WhenTodaySubmenuEntry>(entries_[index])) continue;
+    highlightedId_ = ids_[index];
+    submenuOpen_ = !submenuOpen_;
+    return;
+  }
+}
+
 bool WhenPickerState::openSubmenu() {
   const auto index = highlightedIndex();
   if (!index || !std::holds_alternative<WhenTodaySubmenuEntry>(entries_[*index])) return false;

@@ -35,6 +35,11 @@ class WhenPickerState {
 
   void setQuery(std::u16string query);
   void moveHighlight(int step);
+  // The pointer on a row: highlights it; on the Today row it also opens the
+  // submenu, on another row it closes it.
+  void hover(std::size_t index);
+  // The Today row's chevron.
+  void toggleSubmenu();
   // The forward arrow: taken only on the Today row with its submenu.
   bool openSubmenu();
   // Escape: taken only while the submenu is open, so a closed submenu lets
