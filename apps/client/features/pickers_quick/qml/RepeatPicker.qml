@@ -20,8 +20,22 @@ Column {
 
     function takeFocus() {
         if (pickerModel.view === "presets") search.input.forceActiveFocus()
-        else interval.forceActiveFocus()
+        else intervalToken.input.forceActiveFocus()
     }
+
+    readonly property var ordinalItems: {
+        const items = [{ label: "last", value: -1 }]
+        for (let n = 1; n <= 31; ++n) {
+            const tens = n % 100
+            const suffix = tens >= 11 && tens <= 13 ? "th" : ["th", "st", "nd", "rd"][n % 10] || "th"
+            items.push({ label: n + suffix, value: n })
+        }
+        return items
+    }
+    readonly property var targetItems: [{ label: "day", value: 0 }].concat(
+        ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"].map((name, i) => ({ label: name, value: i + 1 })))
+    readonly property var monthItems: ["January", "February", "March", "April", "May", "June", "July", "August",
+                                       "September", "October", "November", "December"].map((name, i) => ({ label: "in " + name, value: i + 1 }))
 
     RepeatPickerModel {
         id: pickerModel
@@ -110,53 +124,28 @@ Column {
         visible: pickerModel.view !== "presets"
         width: picker.width
         spacing: 6
+        z: 2
         AppText {
             height: 28; verticalAlignment: Text.AlignVCenter
             text: pickerModel.view === "custom" ? "Every" : "Again"
             textStyle: Theme.text.bodyText; color: Theme.colors.textPrimary
         }
-        Rectangle {
-            width: 44; height: 28; radius: 6
-            color: Theme.colors.surfaceSunken
-            border.width: 1
-            border.color: interval.activeFocus ? Theme.colors.borderFocus
-                        : pickerModel.intervalText.length > 0 && pickerModel.canSave ? Theme.colors.borderDefault
-                        : interval.text.length === 0 ? Theme.colors.borderDefault : Theme.colors.danger
-            TextInput {
-                id: interval
-                objectName: "task-metadata-repeat-interval"
-                anchors.fill: parent
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
-                text: pickerModel.intervalText
-                onTextEdited: pickerModel.intervalText = text
-                font: Theme.text.bodyText.font
-                color: Theme.colors.textPrimary
-                Accessible.name: "Repeat interval"
-                Keys.onReturnPressed: pickerModel.save()
-            }
+        RepeatNumberToken {
+            id: intervalToken
+            objectName: "task-metadata-repeat-interval"
+            label: "Repeat interval"
+            text: pickerModel.intervalText
+            valid: text.length > 0 && Number(text) >= 1
+            onEdited: text => pickerModel.intervalText = text
+            onSubmitted: pickerModel.save()
         }
-        Repeater {
-            model: pickerModel.view === "presets" ? [] : ["daily", "weekly", "monthly", "yearly"]
-            delegate: Rectangle {
-                required property string modelData
-                objectName: "task-metadata-repeat-frequency-option-" + modelData
-                visible: pickerModel.view === "custom" || modelData !== "weekly" || pickerModel.frequency === "weekly"
-                width: unit.implicitWidth + 16; height: 28; radius: 6
-                color: pickerModel.frequency === modelData ? Theme.colors.accentSubtle : "transparent"
-                border.width: 1
-                border.color: pickerModel.frequency === modelData ? Theme.colors.accentPrimary : Theme.colors.borderSubtle
-                AppText {
-                    id: unit
-                    anchors.centerIn: parent
-                    text: pickerModel.frequency === modelData ? pickerModel.frequencyLabel
-                        : ({ daily: "day", weekly: "week", monthly: "month", yearly: "year" })[modelData]
-                    textStyle: Theme.text.smallText
-                    color: Theme.colors.textPrimary
-                }
-                MouseArea { anchors.fill: parent; onClicked: pickerModel.frequency = modelData }
-            }
+        RepeatChoiceToken {
+            objectName: "task-metadata-repeat-frequency"
+            keyPrefix: "task-metadata-repeat-frequency"
+            label: pickerModel.frequencyLabel
+            items: [{ label: "day", value: "daily" }, { label: "week", value: "weekly" },
+                    { label: "month", value: "monthly" }, { label: "year", value: "yearly" }]
+            onChosen: value => pickerModel.frequency = value
         }
         AppText {
             height: 28; verticalAlignment: Text.AlignVCenter
@@ -189,6 +178,168 @@ Column {
                 Accessible.name: modelData
                 Accessible.checked: chosen
             }
+        }
+    }
+    // Monthly and yearly: "on the 15th day", "and the last Friday in May".
+    Column {
+        visible: pickerModel.view === "custom" && (pickerModel.frequency === "monthly" || pickerModel.frequency === "yearly")
+        width: picker.width
+        spacing: 6
+        z: 1
+        Repeater {
+            id: lineRepeater
+            model: parent.visible ? pickerModel.lines : []
+            delegate: Flow {
+                id: lineRow
+                required property var modelData
+                required property int index
+                width: picker.width
+                spacing: 6
+                z: lineRepeater.count - index
+                AppText {
+                    height: 28; verticalAlignment: Text.AlignVCenter
+                    text: lineRow.index === 0 ? "on the" : "and the"
+                    textStyle: Theme.text.bodyText; color: Theme.colors.textPrimary
+                }
+                RepeatChoiceToken {
+                    objectName: "task-metadata-repeat-line-" + lineRow.index + "-ordinal"
+                    keyPrefix: "task-metadata-repeat-ordinal-" + lineRow.index
+                    label: lineRow.modelData.ordinalLabel
+                    items: picker.ordinalItems
+                    onChosen: value => pickerModel.setLine(lineRow.index, value, lineRow.modelData.weekday, lineRow.modelData.month)
+                }
+                RepeatChoiceToken {
+                    objectName: "task-metadata-repeat-line-" + lineRow.index + "-target"
+                    keyPrefix: "task-metadata-repeat-target"
+                    label: lineRow.modelData.targetLabel
+                    items: picker.targetItems
+                    onChosen: value => pickerModel.setLine(lineRow.index, lineRow.modelData.ordinal, value, lineRow.modelData.month)
+                }
+                RepeatChoiceToken {
+                    visible: pickerModel.frequency === "yearly"
+                    objectName: "task-metadata-repeat-line-" + lineRow.index + "-month"
+                    keyPrefix: "task-metadata-repeat-month"
+                    label: lineRow.modelData.monthLabel
+                    items: picker.monthItems
+                    onChosen: value => pickerModel.setLine(lineRow.index, lineRow.modelData.ordinal, lineRow.modelData.weekday, value)
+                }
+                Item {
+                    visible: lineRow.index > 0
+                    objectName: "task-metadata-repeat-line-" + lineRow.index + "-remove"
+                    width: 28; height: 28
+                    VectorIcon { anchors.centerIn: parent; icon: Icons.glyph("x"); size: 14; color: Theme.colors.textSecondary }
+                    MouseArea { anchors.fill: parent; onClicked: pickerModel.removeLine(lineRow.index) }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Remove this line"
+                }
+            }
+        }
+        PickerTextButton {
+            objectName: "task-metadata-repeat-add-line"
+            text: "Add another day"
+            onClicked: pickerModel.addLine()
+        }
+    }
+    // Ends: folded to "Ends Never" until pressed.
+    Column {
+        id: endsRow
+        property bool unfolded: pickerModel.ends !== "never"
+        visible: pickerModel.view === "custom"
+        width: picker.width
+        spacing: 6
+        Row {
+            spacing: 6
+            AppText {
+                height: 28; verticalAlignment: Text.AlignVCenter
+                text: "Ends"; textStyle: Theme.text.bodyText; color: Theme.colors.textPrimary
+            }
+            PickerTextButton {
+                visible: !endsRow.unfolded
+                objectName: "task-metadata-repeat-ends"
+                text: "Never"
+                onClicked: endsRow.unfolded = true
+            }
+            Repeater {
+                model: endsRow.unfolded ? [{ label: "Never", value: "never" }, { label: "On a date", value: "onDate" },
+                                           { label: "After N times", value: "afterCount" }] : []
+                delegate: PickerTextButton {
+                    required property var modelData
+                    objectName: "task-metadata-repeat-ends-" + modelData.value
+                    text: modelData.label
+                    filled: pickerModel.ends === modelData.value
+                    onClicked: { pickerModel.ends = modelData.value; endsCalendar.visible = modelData.value === "onDate" }
+                }
+            }
+        }
+        PickerTextButton {
+            visible: pickerModel.ends === "onDate"
+            objectName: "task-metadata-repeat-ends-date"
+            text: pickerModel.endDateLabel
+            onClicked: endsCalendar.visible = !endsCalendar.visible
+        }
+        PickerCalendar {
+            id: endsCalendar
+            objectName: "task-metadata-repeat-ends-calendar"
+            visible: false
+            width: picker.width
+            height: visible && pickerModel.ends === "onDate" ? 300 : 0
+            selected: pickerModel.endDate
+            first: pickerModel.planStart
+            today: pickerModel.today
+            onPicked: day => { pickerModel.endDate = day; endsCalendar.visible = false }
+        }
+        Row {
+            visible: pickerModel.ends === "afterCount"
+            spacing: 6
+            RepeatNumberToken {
+                objectName: "task-metadata-repeat-ends-count"
+                label: "Ends after, times"
+                text: pickerModel.endCountText
+                valid: text.length > 0 && Number(text) >= 1
+                onEdited: text => pickerModel.endCountText = text
+            }
+            AppText {
+                height: 28; verticalAlignment: Text.AlignVCenter
+                text: "times"; textStyle: Theme.text.bodyText; color: Theme.colors.textPrimary
+            }
+        }
+    }
+    // A deadline some days after each date.
+    Row {
+        visible: pickerModel.view !== "presets"
+        spacing: 6
+        PickerTextButton {
+            visible: !pickerModel.deadlineEnabled
+            objectName: "task-metadata-repeat-deadline"
+            text: "Add an offset"
+            onClicked: pickerModel.deadlineEnabled = true
+        }
+        AppText {
+            visible: pickerModel.deadlineEnabled
+            height: 28; verticalAlignment: Text.AlignVCenter
+            text: "Deadline"; textStyle: Theme.text.bodyText; color: Theme.colors.textPrimary
+        }
+        RepeatNumberToken {
+            visible: pickerModel.deadlineEnabled
+            objectName: "task-metadata-repeat-deadline-offset"
+            label: "Deadline days after When"
+            text: pickerModel.deadlineOffsetText
+            valid: text.length > 0
+            onEdited: text => pickerModel.deadlineOffsetText = text
+        }
+        AppText {
+            visible: pickerModel.deadlineEnabled
+            height: 28; verticalAlignment: Text.AlignVCenter
+            text: "days after When"; textStyle: Theme.text.bodyText; color: Theme.colors.textPrimary
+        }
+        Item {
+            visible: pickerModel.deadlineEnabled
+            objectName: "task-metadata-repeat-deadline-clear"
+            width: 28; height: 28
+            VectorIcon { anchors.centerIn: parent; icon: Icons.glyph("x"); size: 14; color: Theme.colors.textSecondary }
+            MouseArea { anchors.fill: parent; onClicked: pickerModel.deadlineEnabled = false }
+            Accessible.role: Accessible.Button
+            Accessible.name: "Remove the Deadline offset"
         }
     }
     AppText {

@@ -38,7 +38,11 @@ Item {
     InteractionLayer {
         id: interactionLayer
         coordinator: host.coordinator ? host.coordinator : ownCoordinator
+        // Escape routed here by the coordinator (from the editor, say)
+        // always gives the focus back; an outside press follows the policy.
+        handlesEscape: true
         onDismissed: host.dismissOutside()
+        onEscaped: host.close(true)
     }
     InteractionCoordinator { id: ownCoordinator }
 

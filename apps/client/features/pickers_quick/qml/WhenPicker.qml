@@ -18,6 +18,12 @@ Column {
     spacing: 4
 
     function takeFocus() { search.input.forceActiveFocus() }
+    // Escape or the back arrow in the submenu: the focus returns to the
+    // search field first, since closing destroys the item that had it.
+    function leaveSubmenu() {
+        search.input.forceActiveFocus()
+        pickerModel.closeSubmenu()
+    }
     // After the frame that shows it: the submenu's first item takes the focus.
     function focusSubmenu() {
         for (let i = 0; i < rowsRepeater.count; ++i) {
@@ -132,7 +138,8 @@ Column {
                                 Keys.onPressed: event => {
                                     const back = Qt.application.layoutDirection === Qt.RightToLeft ? Qt.Key_Right : Qt.Key_Left
                                     if (event.key === Qt.Key_Escape || event.key === back) {
-                                        pickerModel.closeSubmenu(); search.input.forceActiveFocus(); event.accepted = true
+                                        event.accepted = true
+                                        picker.leaveSubmenu()
                                     } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                                         pickerModel.activateSubmenuItem(modelData.id); event.accepted = true
                                     } else if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {

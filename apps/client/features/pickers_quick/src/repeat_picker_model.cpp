@@ -1,8 +1,11 @@
 #include "velmo/pickers_quick/repeat_picker_model.h"
 
+#include <algorithm>
+
 #include "velmo/pickers_quick/picker_values.h"
 #include "velmo/tasks/domain/task_recurrence_calculator.h"
 #include "velmo/tasks/domain/task_recurrence_labels.h"
+#include "velmo/tasks/domain/task_recurrence_words.h"
 
 namespace velmo {
 
@@ -129,6 +132,8 @@ void RepeatPickerModel::openEditor(RepeatPickerView view) {
   draft_ = RepeatDraft::start(day, sameMode ? rule_ : std::nullopt);
   if (view == RepeatPickerView::afterCompletion && !sameMode) draft_.setFrequency(TaskRecurrenceFrequency::daily, day);
   intervalText_ = draft_.interval ? QString::number(*draft_.interval) : QString();
+  endCountText_ = draft_.endAfterCount ? QString::number(*draft_.endAfterCount) : QString();
+  deadlineOffsetText_ = draft_.deadlineOffsetDays ? QString::number(*draft_.deadlineOffsetDays) : QString();
   view_ = view;
   Q_EMIT changed();
 }
@@ -172,6 +177,110 @@ QVariantList RepeatPickerModel::weekdays() const {
 
 void RepeatPickerModel::toggleWeekday(int weekday) {
   draft_.weekdays = toggledRepeatWeekday(draft_.weekdays, weekday);
+  Q_EMIT changed();
+}
+
+namespace {
+
+constexpr const char* kWeekdayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+
+}  // namespace
+
+QVariantList RepeatPickerModel::lines() const {
+  QVariantList lines;
+  for (const RepeatLine& line : draft_.lines) {
+    const int month = std::clamp(line.month, 1, 12);
+    lines.append(QVariantMap{
+        {QStringLiteral("ordinal"), line.ordinal},
+        {QStringLiteral("ordinalLabel"), toQString(taskMonthlyOrdinalLabel(line.ordinal))},
+        {QStringLiteral("weekday"), line.weekday.value_or(0)},
+        {QStringLiteral("targetLabel"), line.weekday && *line.weekday >= 1 && *line.weekday <= 7
+                                            ? QString::fromLatin1(kWeekdayNames[*line.weekday - 1])
+                                            : QStringLiteral("day")},
+        {QStringLiteral("month"), month},
+        {QStringLiteral("monthLabel"), QStringLiteral("in ") + QString::fromLatin1(kMonthNames[month - 1])}});
+  }
+  return lines;
+}
+
+void RepeatPickerModel::setLine(int index, int ordinal, int weekday, int month) {
+  if (index < 0 || static_cast<std::size_t>(index) >= draft_.lines.size()) return;
+  if (ordinal != -1 && (ordinal < 1 || ordinal > 31)) return;
+  if (weekday < 0 || weekday > 7 || month < 1 || month > 12) return;
+  draft_.lines[static_cast<std::size_t>(index)] =
+      RepeatLine{ordinal, weekday == 0 ? std::nullopt : std::optional<int>(weekday), month};
+  Q_EMIT changed();
+}
+
+void RepeatPickerModel::addLine() {
+  if (draft_.lines.empty()) return;
+  draft_.lines.push_back(draft_.lines.back());
+  Q_EMIT changed();
+}
+
+void RepeatPickerModel::removeLine(int index) {
+  if (index < 1 || static_cast<std::size_t>(index) >= draft_.lines.size()) return;  // the first line stays
+  draft_.lines.erase(draft_.lines.begin() + index);
+  Q_EMIT changed();
+}
+
+QString RepeatPickerModel::ends() const {
+  switch (draft_.ends) {
+    case RepeatEnds::onDate: return QStringLiteral("onDate");
+    case RepeatEnds::afterCount: return QStringLiteral("afterCount");
+    case RepeatEnds::never: break;
+  }
+  return QStringLiteral("never");
+}
+
+void RepeatPickerModel::setEnds(const QString& ends) {
+  draft_.ends = ends == QLatin1String("onDate")       ? RepeatEnds::onDate
+                : ends == QLatin1String("afterCount") ? RepeatEnds::afterCount
+                                                      : RepeatEnds::never;
+  Q_EMIT changed();
+}
+
+QString RepeatPickerModel::planStart() const {
+  const auto planned = plan();
+  return isoDay(toQDate(planned ? planned->rule.startOn : todayDay()));
+}
+
+QString RepeatPickerModel::endDate() const {
+  const CalendarDay start = fromQDate(dayFromIso(planStart())).value_or(todayDay());
+  return isoDay(toQDate(std::max(draft_.endOn, start)));
+}
+
+void RepeatPickerModel::setEndDate(const QString& day) {
+  const auto picked = fromQDate(dayFromIso(day));
+  if (!picked) return;
+  draft_.endOn = *picked;
+  Q_EMIT changed();
+}
+
+QString RepeatPickerModel::endDateLabel() const {
+  const auto day = fromQDate(dayFromIso(endDate()));
+  return day ? toQString(formatRepeatNextDate(*day, pickerLocale())) : QString();
+}
+
+void RepeatPickerModel::setEndCountText(const QString& text) {
+  if (text == endCountText_) return;
+  endCountText_ = text;
+  draft_.endAfterCount = repeatNumberFieldValue(text.toStdU16String(), 1);
+  Q_EMIT changed();
+}
+
+void RepeatPickerModel::setDeadlineEnabled(bool enabled) {
+  if (enabled == draft_.deadlineEnabled) return;
+  draft_.deadlineEnabled = enabled;  // the typed offset stays for next time
+  Q_EMIT changed();
+}
+
+void RepeatPickerModel::setDeadlineOffsetText(const QString& text) {
+  if (text == deadlineOffsetText_) return;
+  deadlineOffsetText_ = text;
+  draft_.deadlineOffsetDays = repeatNumberFieldValue(text.toStdU16String(), 0);
   Q_EMIT changed();
 }
 

@@ -285,7 +285,7 @@ Rectangle {
             host.openRepeat(rows.itemAt(0), null, {}, (choice, summary) => root.note("repeat " + summary))
             tryVerify(() => host.picker !== null)
             host.picker.logic.activateRow(host.picker.logic.rows.length - 1)
-            tryVerify(() => part("task-metadata-repeat-interval").activeFocus)
+            tryVerify(() => part("task-metadata-repeat-interval-input").activeFocus)
             keyClick(Qt.Key_Backspace)
             verify(!host.picker.logic.canSave)
             keyClick(Qt.Key_2)
@@ -295,6 +295,40 @@ Rectangle {
             verify(!host.isOpen)  // the Repeat picker closes itself first
             compare(root.events.length, 1)
             verify(root.events[0].startsWith("repeat Every 2 weeks"))
+        }
+
+        function test_repeat_a_yearly_line_on_31_february_gives_no_plan_and_lines_are_edited_by_their_tokens() {
+            rows.itemAt(0).forceActiveFocus()
+            host.openRepeat(rows.itemAt(0), null, { kind: "date", date: "2026-03-11", slot: "day" }, () => root.note("chosen"))
+            tryVerify(() => host.picker !== null)
+            const logic = host.picker.logic
+            logic.activateRow(logic.rows.length - 1)
+            mouseClick(part("task-metadata-repeat-frequency"))
+            mouseClick(part("task-metadata-repeat-frequency-option-yearly"))
+            compare(logic.frequency, "yearly")
+            compare(logic.lines[0].monthLabel, "in March")
+            logic.setLine(0, 31, 0, 2)
+            verify(!logic.canSave)
+            compare(logic.previewLabel, "No dates left")
+            mouseClick(part("task-metadata-repeat-save"))
+            compare(root.events, [])
+            waitForRendering(root)  // the rows of the yearly editor are laid out
+            mouseClick(part("task-metadata-repeat-add-line"))
+            compare(logic.lines.length, 2)
+            waitForRendering(root)
+            mouseClick(part("task-metadata-repeat-line-1-remove"))
+            compare(logic.lines.length, 1)
+            waitForRendering(root)
+            mouseClick(part("task-metadata-repeat-line-0-month"))
+            mouseClick(part("task-metadata-repeat-month-option-3"))
+            verify(logic.canSave)
+            mouseClick(part("task-metadata-repeat-ends"))
+            waitForRendering(root)
+            mouseClick(part("task-metadata-repeat-ends-afterCount"))
+            waitForRendering(root)
+            compare(logic.ends, "afterCount")
+            mouseClick(part("task-metadata-repeat-save"))
+            compare(root.events, ["chosen"])
         }
 
         function test_info_sheet_shows_the_task_and_copies_its_details() {
@@ -339,6 +373,30 @@ Rectangle {
             wait(50)
             image = grabImage(root)
             image.save(screenshotDir + "/pickers_repeat.png")
+            host.close()
+
+            shoot("pickers_deadline", () => host.openDeadline(rows.itemAt(2), "2026-03-20", () => {}))
+            shoot("pickers_tags", () => host.openTags(rows.itemAt(0), { directNames: ["Errands"], partialNames: ["Home"] },
+                                                      () => {}),
+                  () => host.picker.logic.rows.length >= 4)
+            shoot("pickers_move", () => host.openMove(rows.itemAt(0), { kind: "project", projectId: "" }, () => {}),
+                  () => host.picker.logic.rows.length > 3)
+            rows.itemAt(0).forceActiveFocus()
+            host.openTaskInfo(fixtureTaskId)
+            tryVerify(() => part("task-info-title") && part("task-info-title").text === "Book the van")
+            wait(300)  // the panel's entrance
+            waitForRendering(root)
+            grabImage(root).save(screenshotDir + "/pickers_info.png")
+            mouseClick(part("task-info-close-button"))
+        }
+
+        function shoot(name, open, ready) {
+            rows.itemAt(0).forceActiveFocus()
+            open()
+            tryVerify(() => host.picker !== null && (!ready || ready()))
+            waitForRendering(root)
+            wait(50)
+            grabImage(root).save(screenshotDir + "/" + name + ".png")
             host.close()
         }
     }

@@ -36,6 +36,16 @@ class RepeatPickerModel : public QObject {
   Q_PROPERTY(QString frequency READ frequency WRITE setFrequency NOTIFY changed)
   Q_PROPERTY(QString frequencyLabel READ frequencyLabel NOTIFY changed)
   Q_PROPERTY(QVariantList weekdays READ weekdays NOTIFY changed)
+  // Monthly and yearly: [{ordinal, ordinalLabel, weekday (0: day), targetLabel, month, monthLabel}]
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+  // "never", "onDate" or "afterCount".
+  Q_PROPERTY(QString ends READ ends WRITE setEnds NOTIFY changed)
+  Q_PROPERTY(QString endDate READ endDate WRITE setEndDate NOTIFY changed)
+  Q_PROPERTY(QString endDateLabel READ endDateLabel NOTIFY changed)
+  Q_PROPERTY(QString planStart READ planStart NOTIFY changed)
+  Q_PROPERTY(QString endCountText READ endCountText WRITE setEndCountText NOTIFY changed)
+  Q_PROPERTY(bool deadlineEnabled READ deadlineEnabled WRITE setDeadlineEnabled NOTIFY changed)
+  Q_PROPERTY(QString deadlineOffsetText READ deadlineOffsetText WRITE setDeadlineOffsetText NOTIFY changed)
   Q_PROPERTY(bool showsPreview READ showsPreview NOTIFY changed)
   Q_PROPERTY(QString previewLabel READ previewLabel NOTIFY changed)
   Q_PROPERTY(QStringList previewDates READ previewDates NOTIFY changed)
@@ -67,6 +77,19 @@ class RepeatPickerModel : public QObject {
   void setFrequency(const QString& frequency);
   QString frequencyLabel() const;
   QVariantList weekdays() const;
+  QVariantList lines() const;
+  QString ends() const;
+  void setEnds(const QString& ends);
+  QString endDate() const;
+  void setEndDate(const QString& day);
+  QString endDateLabel() const;
+  QString planStart() const;
+  QString endCountText() const { return endCountText_; }
+  void setEndCountText(const QString& text);
+  bool deadlineEnabled() const { return draft_.deadlineEnabled; }
+  void setDeadlineEnabled(bool enabled);
+  QString deadlineOffsetText() const { return deadlineOffsetText_; }
+  void setDeadlineOffsetText(const QString& text);
   bool showsPreview() const;
   QString previewLabel() const;
   QStringList previewDates() const;
@@ -78,6 +101,10 @@ class RepeatPickerModel : public QObject {
   Q_INVOKABLE void activateHighlighted();
   Q_INVOKABLE void activateRow(int index);
   Q_INVOKABLE void toggleWeekday(int weekday);
+  // A line's ordinal (-1 last, 1 to 31), weekday (0 for "day", 1 to 7) and month (1 to 12).
+  Q_INVOKABLE void setLine(int index, int ordinal, int weekday, int month);
+  Q_INVOKABLE void addLine();
+  Q_INVOKABLE void removeLine(int index);
   Q_INVOKABLE void save();
   // Escape and the back button: an editor goes back to the empty presets
   // (true); the presets view does not take it (false), so the host closes.
@@ -105,6 +132,8 @@ class RepeatPickerModel : public QObject {
   std::optional<RepeatEntry> highlighted_;
   RepeatDraft draft_;
   QString intervalText_;
+  QString endCountText_;
+  QString deadlineOffsetText_;
 };
 
 }  // namespace velmo
