@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "velmo/pickers_quick/picker_values.h"
 #include "velmo/task_list_shared/mappers/task_move_picker_destinations.h"
 
 namespace velmo {
@@ -37,6 +38,7 @@ void PickerData::attach(StorageFacade<LocalDataCore>* facade) {
   areas_.reset();
   projects_.reset();
   sections_.reset();
+  rebuildRelationships();
   catalogFailed_ = false;
   ++tagsRevision_;
   Q_EMIT tagsChanged();
@@ -59,6 +61,7 @@ void PickerData::attach(StorageFacade<LocalDataCore>* facade) {
       [this](std::shared_ptr<const std::vector<Area>> areas) {
         areas_ = std::move(areas);
         catalogFailed_ = false;
+        rebuildRelationships();
         catalogArrived();
       },
       failed));
@@ -69,6 +72,7 @@ void PickerData::attach(StorageFacade<LocalDataCore>* facade) {
       [this](std::shared_ptr<const std::vector<Project>> projects) {
         projects_ = std::move(projects);
         catalogFailed_ = false;
+        rebuildRelationships();
         catalogArrived();
       },
       failed));
@@ -83,6 +87,36 @@ void PickerData::attach(StorageFacade<LocalDataCore>* facade) {
         catalogArrived();
       },
       failed));
+}
+
+void PickerData::rebuildRelationships() {
+  static const std::vector<Area> noAreas;
+  static const std::vector<Project> noProjects;
+  relationships_ = std::make_shared<TaskRelationshipSnapshot>(areas_ ? *areas_ : noAreas, projects_ ? *projects_ : noProjects);
+}
+
+QStringList PickerData::inheritedTagNames(const QString& areaId, const QString& projectId) const {
+  const auto optionalId = [](const QString& id) {
+    return id.isEmpty() ? std::nullopt : std::optional<std::string>(toStdString(id));
+  };
+  QStringList names;
+  for (const InheritedTag& inherited : relationships_->inheritedTagsForTaskHome(optionalId(areaId), optionalId(projectId))) {
+    names.append(toQString(inherited.tag.name));
+  }
+  return names;
+}
+
+std::optional<std::vector<Tag>> PickerData::ownTagsOf(const QString& kind, const QString& id) const {
+  const std::string wanted = toStdString(id);
+  if (kind == QLatin1String("area") && areas_) {
+    const auto found = std::ranges::find(*areas_, wanted, &Area::id);
+    if (found != areas_->end()) return found->tags;
+  }
+  if (kind == QLatin1String("project") && projects_) {
+    const auto found = std::ranges::find(*projects_, wanted, &Project::id);
+    if (found != projects_->end()) return found->tags;
+  }
+  return std::nullopt;
 }
 
 void PickerData::catalogArrived() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "velmo/pickers/move_picker_rows.h"
 #include "velmo/tasks/models/project.h"
 #include "velmo/tasks/models/tag.h"
+#include "velmo/tasks/domain/tag_inheritance.h"
 #include "velmo/tasks/models/task.h"
 #include "velmo/tasks/repositories/local_data_core.h"
 
@@ -55,6 +57,16 @@ class PickerData : public QObject {
   // info sheet.
   std::vector<std::string> lineageOf(const Task& task) const;
 
+  // The tags inheritance passes on, from the snapshot of the active areas
+  // and projects (rebuilt only when one of them changes).
+  const TaskRelationshipSnapshot& relationships() const { return *relationships_; }
+  // For QML: the names a task home (a project, else an area) passes on,
+  // broadest source first.
+  Q_INVOKABLE QStringList inheritedTagNames(const QString& areaId, const QString& projectId) const;
+  // The stored own tags of an area or a project ("area" or "project"); none
+  // while it is not in the catalog.
+  std::optional<std::vector<Tag>> ownTagsOf(const QString& kind, const QString& id) const;
+
   // The one write a picker makes: a tag named from its search text. The
   // answer comes on the UI thread: the tag, or none when it failed.
   void createTag(const std::string& name, std::function<void(std::optional<Tag>)> done);
@@ -68,6 +80,7 @@ class PickerData : public QObject {
  private:
   explicit PickerData(QObject* parent = nullptr) : QObject(parent) {}
   void catalogArrived();
+  void rebuildRelationships();
 
   StorageFacade<LocalDataCore>* facade_ = nullptr;
   std::vector<Subscription> subscriptions_;
@@ -76,6 +89,8 @@ class PickerData : public QObject {
   std::shared_ptr<const std::vector<Area>> areas_;
   std::shared_ptr<const std::vector<Project>> projects_;
   std::shared_ptr<const std::vector<ProjectSection>> sections_;
+  std::shared_ptr<const TaskRelationshipSnapshot> relationships_ =
+      std::make_shared<TaskRelationshipSnapshot>(std::vector<Area>{}, std::vector<Project>{});
   bool catalogFailed_ = false;
   QString catalogState_ = QStringLiteral("loading");
   int catalogRevision_ = 0;
