@@ -44,7 +44,12 @@ T must(Result<T, TaskFailure> result) {
 }
 
 void seed(LocalDataCore& core) {
-  for (const char* name : {"Errands", "Home", "Homework", "Work"}) must(core.tags->createTag(name));
+  // Errands and Work carry letters; C stays an editing key (copy).
+  for (const auto& [name, letter] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"Errands", "e"}, {"Home", nullptr}, {"Homework", nullptr}, {"Work", "C"}}) {
+    const Tag tag = must(core.tags->createTag(name));
+    if (letter) must(core.tags->updateTagWithReceipt(tag.id, TagUpdate{.shortcut = TagFieldSet<std::string>{letter}}));
+  }
   const Area personal = must(core.areas->createRootArea("Personal"));
   const Area garden = must(core.areas->createChildArea(personal.id, "Garden"));
   const Project move = must(core.projects->createProject("Move flat", personal.id));

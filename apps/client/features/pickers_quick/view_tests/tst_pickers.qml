@@ -247,6 +247,7 @@ Rectangle {
             for (const key of "zzz") keyClick(key)
             compare(part("task-move-picker-message").text, 'No destinations match "packzzz".')
             for (let i = 0; i < 7; ++i) keyClick(Qt.Key_Backspace)
+            waitForRendering(root)
             mouseClick(part("task-move-picker-option:none"))
             compare(root.events, ["move none"])
         }
@@ -344,13 +345,22 @@ Rectangle {
 
         function test_tag_letters_toggle_filter_and_open_the_picker() {
             const keys = Qt.createQmlObject('import Velmo.Features.Pickers; TagShortcutKeys {}', root)
-            // The fixture's tags carry no letters: only Control+Shift+T is bound.
-            verify(!keys.handleKey(Qt.Key_E, Qt.ControlModifier))
-            let opened = 0
-            keys.openTagsPicker.connect(() => ++opened)
+            const seen = []
+            keys.toggleTag.connect((id, name) => seen.push("toggle " + name))
+            keys.filterByTag.connect((id, name) => seen.push("filter " + name))
+            keys.openTagsPicker.connect(() => seen.push("picker"))
+            tryVerify(() => keys.handleKey(Qt.Key_E, Qt.ControlModifier))  // once the tags arrived
+            seen.splice(0)
+            verify(keys.handleKey(Qt.Key_E, Qt.ControlModifier))
+            verify(!keys.handleKey(Qt.Key_E, Qt.ControlModifier | Qt.AltModifier))  // this list cannot filter
+            verify(!keys.handleKey(Qt.Key_C, Qt.ControlModifier))  // copy stays copy
+            keys.canFilter = true
+            verify(keys.handleKey(Qt.Key_C, Qt.ControlModifier | Qt.AltModifier))
             verify(keys.handleKey(Qt.Key_T, Qt.ControlModifier | Qt.ShiftModifier))
-            compare(opened, 1)
+            verify(!keys.handleKey(Qt.Key_E, Qt.ControlModifier | Qt.ShiftModifier))
+            compare(seen, ["toggle Errands", "filter Work", "picker"])
             keys.readOnly = true
+            verify(!keys.handleKey(Qt.Key_E, Qt.ControlModifier))
             verify(!keys.handleKey(Qt.Key_T, Qt.ControlModifier | Qt.ShiftModifier))
             keys.destroy()
         }
