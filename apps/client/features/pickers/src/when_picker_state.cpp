@@ -39,10 +39,12 @@ void WhenPickerState::moveHighlight(int step) {
   if (!index || !std::holds_alternative<WhenTodaySubmenuEntry>(entries_[*index])) submenuOpen_ = false;
 }
 
-void WhenPickerState::hover(std::size_t index) {
-  if (index >= entries_.size()) return;
+bool WhenPickerState::hover(std::size_t index) {
+  if (index >= entries_.size()) return false;
   highlightedId_ = ids_[index];
-  submenuOpen_ = std::holds_alternative<WhenTodaySubmenuEntry>(entries_[index]);
+  const bool onToday = std::holds_alternative<WhenTodaySubmenuEntry>(entries_[index]);
+  if (onToday) submenuOpen_ = true;
+  return submenuOpen_ && !onToday;
 }
 
 void WhenPickerState::toggleSubmenu() {

@@ -29,13 +29,15 @@ TEST(WhenPickerState, EscapeInTheSubmenuClosesOnlyIt) {
   EXPECT_FALSE(picker.submenuOpen()) << "leaving the Today row closes it";
 }
 
-TEST(WhenPickerState, ThePointerOpensTheSubmenuOnTodayAndClosesItElsewhere) {
+TEST(WhenPickerState, ThePointerOpensTheSubmenuOnTodayAndAsksForItsCloseElsewhere) {
   WhenPickerState picker(inputs({TaskWhenSlot::morning}));
-  picker.hover(0);
+  EXPECT_FALSE(picker.hover(0));
   EXPECT_TRUE(picker.submenuOpen());
-  picker.hover(1);
-  EXPECT_FALSE(picker.submenuOpen());
+  EXPECT_TRUE(picker.hover(1)) << "the view closes it after its delay";
+  EXPECT_TRUE(picker.submenuOpen());
   EXPECT_EQ(picker.highlightedIndex(), 1u);
+  picker.closeSubmenu();
+  EXPECT_FALSE(picker.hover(2));
   picker.toggleSubmenu();
   EXPECT_TRUE(picker.submenuOpen());
   EXPECT_EQ(picker.highlightedIndex(), 0u) << "the chevron highlights its row";

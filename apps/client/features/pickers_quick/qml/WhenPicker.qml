@@ -116,7 +116,7 @@ Column {
                     border.color: Theme.colors.borderDefault
                     OverlayShadow { radius: 12 }
                     function focusFirst() { if (submenuRepeater.count > 0) submenuRepeater.itemAt(0).forceActiveFocus() }
-                    MouseArea { anchors.fill: parent; hoverEnabled: true }
+                    MouseArea { anchors.fill: parent; hoverEnabled: true; onEntered: pickerModel.keepSubmenu() }
                     Column {
                         id: submenuColumn
                         x: 6; y: 6
@@ -134,6 +134,7 @@ Column {
                                 selected: modelData.selected
                                 highlighted: activeFocus
                                 activeFocusOnTab: true
+                                onHovered: pickerModel.keepSubmenu()
                                 onClicked: pickerModel.activateSubmenuItem(modelData.id)
                                 Keys.onPressed: event => {
                                     const back = Qt.application.layoutDirection === Qt.RightToLeft ? Qt.Key_Right : Qt.Key_Left

@@ -30,7 +30,12 @@ QVariantMap optionRow(const WhenOptionEntry& option) {
 
 }  // namespace
 
-WhenPickerModel::WhenPickerModel(QObject* parent) : QObject(parent), today_(QDate::currentDate()) { restart(); }
+WhenPickerModel::WhenPickerModel(QObject* parent) : QObject(parent), today_(QDate::currentDate()) {
+  submenuCloser_.setSingleShot(true);
+  submenuCloser_.setInterval(250);
+  connect(&submenuCloser_, &QTimer::timeout, this, [this] { closeSubmenu(); });
+  restart();
+}
 
 WhenPickerModel::~WhenPickerModel() = default;
 
@@ -132,9 +137,12 @@ void WhenPickerModel::moveHighlight(int step) {
 
 void WhenPickerModel::hover(int index) {
   if (index < 0) return;
-  state_->hover(static_cast<std::size_t>(index));
+  submenuCloser_.stop();
+  if (state_->hover(static_cast<std::size_t>(index))) submenuCloser_.start();
   Q_EMIT rowsChanged();
 }
+
+void WhenPickerModel::keepSubmenu() { submenuCloser_.stop(); }
 
 bool WhenPickerModel::openSubmenu() {
   const bool taken = state_->openSubmenu();

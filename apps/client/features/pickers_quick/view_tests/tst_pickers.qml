@@ -129,6 +129,17 @@ Rectangle {
             tryVerify(() => rows.itemAt(1).activeFocus)
         }
 
+        function test_when_the_pointer_opens_the_submenu_and_leaving_for_another_row_closes_it_after_a_moment() {
+            openWhenOnRow(0)
+            const today = part("task-metadata-when-option-today")
+            mouseMove(today, 20, 10)
+            verify(host.picker.logic.submenuOpen)
+            mouseMove(part("task-metadata-when-option-someday"), 20, 10)
+            verify(host.picker.logic.submenuOpen)
+            tryVerify(() => !host.picker.logic.submenuOpen, 1000)
+            compare(host.picker.logic.highlightedIndex, 1)
+        }
+
         function test_when_a_submenu_slot_click_hands_the_slot_over() {
             openWhenOnRow(0)
             const today = part("task-metadata-when-option-today")

@@ -36,8 +36,9 @@ class WhenPickerState {
   void setQuery(std::u16string query);
   void moveHighlight(int step);
   // The pointer on a row: highlights it; on the Today row it also opens the
-  // submenu, on another row it closes it.
-  void hover(std::size_t index);
+  // submenu. Returns whether the submenu is open over another row, which the
+  // view closes after a short delay (the pointer may be on its way into it).
+  bool hover(std::size_t index);
   // The Today row's chevron.
   void toggleSubmenu();
   // The forward arrow: taken only on the Today row with its submenu.

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -59,7 +60,10 @@ class WhenPickerModel : public QObject {
   QString calendarLastText() const { return isoDay(calendarLast()); }
 
   Q_INVOKABLE void moveHighlight(int step);
+  // The pointer on a row; leaving the Today row for another closes its
+  // submenu 250 ms later unless the pointer reaches the submenu (`keepSubmenu`).
   Q_INVOKABLE void hover(int index);
+  Q_INVOKABLE void keepSubmenu();
   // The forward arrow and Escape: true when taken.
   Q_INVOKABLE bool openSubmenu();
   Q_INVOKABLE bool closeSubmenu();
@@ -84,6 +88,7 @@ class WhenPickerModel : public QObject {
   QStringList enabledSlots_{QStringLiteral("morning"), QStringLiteral("afternoon"), QStringLiteral("evening")};
   QString query_;
   std::unique_ptr<WhenPickerState> state_;
+  QTimer submenuCloser_;
 };
 
 }  // namespace velmo
