@@ -99,8 +99,10 @@ class Setup : public QObject {
 
  private:
   QTemporaryDir folder_;
-  WorkerThread storage_;
+  // The UI scheduler outlives the storage thread, which may still post to it
+  // until it has joined.
   QtScheduler ui_;
+  WorkerThread storage_;
   std::unique_ptr<StorageFacade<LocalDataCore>> facade_;
 };
 
