@@ -30,8 +30,9 @@ Column {
         hint: "Move to\u2026"
         onTextChanged: pickerModel.query = text
         onKeyPressed: event => {
-            if (event.key === Qt.Key_Down && rowsRepeater.count > 0) {
-                rowsRepeater.itemAt(0).forceActiveFocus()
+            if (event.key === Qt.Key_Down && list.count > 0) {
+                list.currentIndex = 0
+                list.forceActiveFocus()
                 event.accepted = true
             }
         }
@@ -47,14 +48,30 @@ Column {
         color: Theme.colors.textSecondary
     }
 
-    Repeater {
-        id: rowsRepeater
+    // Only the rows in view are built: 50 areas and 300 projects of five
+    // sections make some two thousand rows.
+    ListView {
+        id: list
+        objectName: "task-move-picker-list"
+        width: picker.width
+        height: Math.min(contentHeight, 32 * 12)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: true
+        currentIndex: -1
         model: pickerModel.rows
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                pickerModel.choose(list.currentIndex); event.accepted = true
+            } else if (event.key === Qt.Key_Up && list.currentIndex <= 0) {
+                list.currentIndex = -1; search.input.forceActiveFocus(); event.accepted = true
+            }
+        }
         delegate: Column {
             id: entry
             required property var modelData
             required property int index
-            width: picker.width
+            width: list.width
             PickerRow {
                 objectName: "task-move-picker-option:" + entry.modelData.key
                 width: entry.width
@@ -62,24 +79,13 @@ Column {
                 icon: entry.modelData.icon
                 label: entry.modelData.label
                 selected: entry.modelData.current
-                highlighted: entry.modelData.current || entry.activeFocus
+                highlighted: entry.modelData.current || (list.activeFocus && list.currentIndex === entry.index)
                 onClicked: pickerModel.choose(entry.index)
             }
-            Rectangle {
+            Item {
                 visible: entry.modelData.dividerAfter
-                x: 8; width: entry.width - 16; height: visible ? 9 : 0
-                color: "transparent"
-                Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Theme.colors.borderSubtle }
-            }
-            activeFocusOnTab: true
-            Keys.onPressed: event => {
-                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-                    pickerModel.choose(entry.index); event.accepted = true
-                } else if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
-                    const next = rowsRepeater.itemAt(entry.index + (event.key === Qt.Key_Down ? 1 : -1))
-                    if (next) next.forceActiveFocus(); else if (event.key === Qt.Key_Up) search.input.forceActiveFocus()
-                    event.accepted = true
-                }
+                width: entry.width; height: visible ? 9 : 0
+                Rectangle { x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16; height: 1; color: Theme.colors.borderSubtle }
             }
         }
     }

@@ -54,13 +54,22 @@ Column {
         color: Theme.colors.textSecondary
     }
 
-    Repeater {
+    // Only the rows in view are built: a user may have a thousand tags.
+    ListView {
+        id: list
+        objectName: "task-tags-picker-list"
+        width: picker.width
+        height: Math.min(contentHeight, 32 * 10)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
         model: pickerModel.rows
+        currentIndex: pickerModel.highlightedIndex
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         delegate: PickerRow {
             required property var modelData
             required property int index
             objectName: "task-tags-picker-option-" + (modelData.kind === "tag" ? modelData.name : modelData.kind)
-            width: picker.width
+            width: list.width
             icon: modelData.kind === "create" ? "plus" : modelData.kind === "clear" ? "x" : "tag"
             label: modelData.label
             detail: modelData.inherited === true ? "inherited" : ""

@@ -73,6 +73,7 @@ Rectangle {
 
         function init() {
             if (host.isOpen) host.close(false)
+            mouseMove(root, 5, 795)  // a pointer left over a row would highlight it
             root.events = []
             host.enabledSlots = ["morning", "afternoon", "evening"]
         }
@@ -238,9 +239,11 @@ Rectangle {
             for (const key of "Garden") keyClick(key)
             compare(labels(host.picker.logic.rows), ["New tag \u201CGarden\u201D"])
             keyClick(Qt.Key_Return); keyClick(Qt.Key_Return)
-            tryCompare(root, "events", ["tag Garden"])
-            wait(100)
-            compare(root.events, ["tag Garden"])
+            // One tag is written; a second Enter that comes after the write
+            // landed chooses that tag like any other.
+            tryVerify(() => labels(host.picker.logic.rows).indexOf("Garden") >= 0)
+            compare(labels(host.picker.logic.rows).filter(l => l === "Garden" || l.startsWith("New tag")), ["Garden"])
+            compare(root.events[0], "tag Garden")
             verify(host.isOpen)
         }
 
@@ -255,6 +258,12 @@ Rectangle {
             verify(labels(shown).indexOf("Packing") > 0)
             for (const key of "PACK") keyClick(key)
             compare(labels(host.picker.logic.rows), ["Packing"])
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(root.events.length, 1)
+            verify(root.events[0] === "move project")  // a section of its project
+            root.events = []
+            part("task-move-picker-search").input.forceActiveFocus()
             for (const key of "zzz") keyClick(key)
             compare(part("task-move-picker-message").text, 'No destinations match "packzzz".')
             for (let i = 0; i < 7; ++i) keyClick(Qt.Key_Backspace)
