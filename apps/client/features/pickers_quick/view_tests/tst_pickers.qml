@@ -112,6 +112,9 @@ Rectangle {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Right)
             verify(!host.picker.logic.submenuOpen)
+            waitForRendering(root)
+            mouseClick(part("task-metadata-when-option-clear"))
+            compare(root.events, ["dismissed", "cleared"])  // the first picker closed by its caller, then the choice
         }
 
         function test_when_escape_closes_the_open_submenu_then_the_picker_and_gives_focus_back() {
