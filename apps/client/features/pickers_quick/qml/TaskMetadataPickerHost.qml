@@ -86,6 +86,13 @@ Item {
         if (onCleared) picker.cleared.connect(onCleared)
         return picker
     }
+    // Deadline at the pointer (tasks dropped on a deadline group).
+    function openDeadlineAt(x, y, deadline, onSelected, onCleared, onDismissed) {
+        const picker = openAt(x, y, deadlineComponent, { deadline: deadline, today: host.today }, onDismissed)
+        picker.selected.connect(onSelected)
+        if (onCleared) picker.cleared.connect(onCleared)
+        return picker
+    }
     // Repeat: onChosen(choice, summary) after the picker closed; `current`
     // is the stored repeat (a RepeatChoice from C++), or null.
     function openRepeat(anchor, current, when, onChosen, options) {

@@ -177,7 +177,7 @@ Rectangle {
             tryVerify(() => surface.height > 300)
             tryCompare(surface, "y", 740 - surface.height - 10)  // flipped above
             host.close()
-            host.openAt(1150, 790, deadlineComponentForTest, {})
+            host.openDeadlineAt(1150, 790, "", d => root.note("deadline " + d))
             tryVerify(() => surface.height > 300)
             compare(surface.x, 1200 - surface.width)  // clamped, never flipped
             compare(surface.y, 800 - surface.height)
