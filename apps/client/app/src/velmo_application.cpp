@@ -23,6 +23,7 @@
 #include "velmo/app_ui/theme.h"
 #include "velmo/base/error_reporting.h"
 #include "velmo/data/database_summary.h"
+#include "velmo/pickers_quick/picker_data.h"
 #include "velmo/app_core/links.h"
 #include "velmo/auth_quick/auth_feature.h"
 #include "velmo/auth_quick/site_links.h"
@@ -36,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_PickersPlugin)
 
 namespace velmo {
 namespace {
@@ -218,6 +220,7 @@ VelmoApplication::~VelmoApplication() {
   providers_.reset();
   // Before the storage thread: the sync engine's last jobs are posted there.
   accounts_.reset();
+  PickerData::instance().attach(nullptr);  // before the storage thread goes
 }
 
 void VelmoApplication::quit(int status) {
@@ -259,6 +262,7 @@ void VelmoApplication::startBackend(std::function<void(std::optional<StartupFail
 void VelmoApplication::openDatabase(std::function<void(std::optional<StartupFailure>)> done) {
   // Both answers may come; the first one counts (the sequence drops the other).
   auto answer = std::make_shared<std::function<void(std::optional<StartupFailure>)>>(std::move(done));
+  PickerData::instance().attach(nullptr);
   storage_.reset();
   storage_ = std::make_unique<StorageThread>(databasePath_.string(), systemUtcClock(), scheduler_,
                                              [answer](std::exception_ptr error) {
@@ -266,6 +270,7 @@ void VelmoApplication::openDatabase(std::function<void(std::optional<StartupFail
                                                std::cerr << "velmo: " << reason << "\n";
                                                (*answer)(StartupFailure{reason, false});
                                              });
+  PickerData::instance().attach(&storage_->facade());
   const bool print = options_.printDatabaseSummary;
   using Opened = std::pair<DatabaseSummary, LocalDatabase*>;
   storage_->facade().run(
