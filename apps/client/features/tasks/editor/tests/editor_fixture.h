@@ -59,6 +59,24 @@ class EditorFixture : public DataCoreFixture {
     controller->setCatalog(std::move(catalog));
   }
 
+  std::string addTag(const std::string& name) {
+    return onCore([name](LocalDataCore& core) { return core.tags->createTag(name)->id; });
+  }
+  std::string addProject(const std::string& title) {
+    return onCore([title](LocalDataCore& core) { return core.projects->createProject(title)->id; });
+  }
+  std::string addArea(const std::string& title) {
+    return onCore([title](LocalDataCore& core) { return core.areas->createRootArea(title)->id; });
+  }
+  std::string addSection(const std::string& projectId, const std::string& title) {
+    return onCore([=](LocalDataCore& core) { return core.projectSections->createProjectSection(projectId, title)->id; });
+  }
+  // A write that does not come from the editor (sync, another window).
+  void writeElsewhere(TaskDetailUpdateRequest request) {
+    auto written = onCore([request](LocalDataCore& core) { return core.tasks->updateTaskDetails(request).has_value(); });
+    ASSERT_TRUE(written);
+  }
+
   Instant now = Instant{std::chrono::sys_days{kToday}} + std::chrono::hours{9};
   std::set<std::string> listHolds;
   std::shared_ptr<TaskEditorController> controller;
