@@ -55,6 +55,7 @@ class TaskEditorController : public std::enable_shared_from_this<TaskEditorContr
   TaskEditorController& operator=(const TaskEditorController&) = delete;
 
   const TaskEditorState& state() const { return state_; }
+  CalendarDay today() const { return services_->today(); }
   Subscription listen(Listener listener);
 
   // -- Names the title may refer to (projects, areas, sections, tags).

@@ -1,0 +1,193 @@
+import QtQuick
+import Velmo.Ui
+import Velmo.Features.Editor
+
+// The floating task editor: the title line, the repeat chips, the dates row,
+// tags, Markdown notes, the checklist and the actions row.
+Rectangle {
+    id: card
+    required property TaskEditorModel editor
+
+    objectName: "task-editor-card"
+    implicitHeight: content.implicitHeight + 32
+    radius: 10
+    color: Theme.colors.surfaceFloating
+    border.color: Theme.colors.borderDefault
+
+    function focusTitle() { title.focusAt(title.input.text.length) }
+    // The action's own row appears and takes focus; the actions row rebuilds meanwhile.
+    function runAction(name) {
+        if (name === "Add notes") { editor.showNotesField(); Qt.callLater(() => notes.forceActiveFocus()) }
+        else if (name === "Add checklist") { editor.revealChecklist(); Qt.callLater(checklist.focusFirst) }
+        else { editor.showTagsField(); Qt.callLater(() => tagQuery.forceActiveFocus()) }
+    }
+    function focusNextField() {
+        if (card.editor.showNotes) notes.forceActiveFocus()
+        else if (card.editor.showChecklist) checklist.focusFirst()
+        else card.focusTitle()
+    }
+
+    // New task on an open draft, or a closing draft reopened: the title takes focus.
+    property int focusRequests: editor.titleFocusRequests
+    onFocusRequestsChanged: Qt.callLater(card.focusTitle)
+
+    Column {
+        id: content
+        x: 16
+        y: 16
+        width: card.width - 32
+        spacing: 10
+
+        TaskEditorTitleField {
+            id: title
+            width: parent.width
+            editor: card.editor
+            onFocusNext: card.focusNextField()
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 6
+            visible: card.editor.repeatChips.length > 0
+            Repeater {
+                model: card.editor.repeatChips
+                TaskEditorPill {
+                    required property string modelData
+                    objectName: "task-editor-repeat-chip"
+                    label: modelData
+                    glyph: "repeat"
+                    onCleared: card.editor.clearRepeat()
+                }
+            }
+        }
+
+        Flow {
+            objectName: "task-editor-dates"
+            width: parent.width
+            spacing: 6
+            visible: card.editor.showWhen || card.editor.showDeadline
+            TaskEditorPill {
+                objectName: "task-editor-when"
+                visible: card.editor.showWhen
+                label: card.editor.whenLabel
+                glyph: "calendar"
+                onCleared: card.editor.clearWhen()
+            }
+            TaskEditorPill {
+                objectName: "task-editor-deadline"
+                visible: card.editor.showDeadline
+                label: card.editor.deadlineLabel
+                glyph: "flag"
+                tone: Theme.colors.danger
+                onCleared: card.editor.clearDeadline()
+            }
+        }
+
+        Flow {
+            objectName: "task-editor-tags"
+            width: parent.width
+            spacing: 6
+            visible: card.editor.showTags
+            Repeater {
+                model: card.editor.tags
+                Tag { required property string modelData; label: modelData }
+            }
+            TextInput {
+                id: tagQuery
+                objectName: "task-editor-tags-query"
+                width: 120
+                font: Theme.text.smallText.font
+                color: Theme.colors.textPrimary
+                AppText {
+                    visible: tagQuery.text === "" && card.editor.tags.length === 0
+                    text: "Tags"
+                    textStyle: Theme.text.smallText
+                    color: Theme.colors.textTertiary
+                }
+                Keys.onReturnPressed: { card.editor.addTag(text); text = "" }
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Backspace && text === "" && cursorPosition === 0) {
+                        card.editor.removeLastTag()
+                        event.accepted = true
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: notes.implicitHeight
+            visible: card.editor.showNotes
+            TextEdit {
+                id: notes
+                objectName: "task-editor-notes"
+                width: parent.width
+                wrapMode: TextEdit.Wrap
+                font: Theme.text.bodyText.font
+                color: Theme.colors.textSecondary
+                selectByMouse: true
+                textFormat: TextEdit.PlainText
+                Component.onCompleted: text = card.editor.notes
+                onTextChanged: if (activeFocus) card.editor.setNotes(text)
+                Connections {
+                    target: card.editor
+                    function onChanged() { if (!notes.activeFocus && notes.text !== card.editor.notes) notes.text = card.editor.notes }
+                }
+                Keys.onEscapePressed: card.editor.cancel()
+                AppText {
+                    visible: notes.text === ""
+                    text: "Notes"
+                    textStyle: Theme.text.bodyText
+                    color: Theme.colors.textTertiary
+                }
+            }
+        }
+
+        TaskEditorChecklist {
+            id: checklist
+            width: parent.width
+            visible: card.editor.showChecklist
+            editor: card.editor
+            onFocusTitle: card.focusTitle()
+            onFocusNext: card.focusTitle()
+        }
+
+        AppText {
+            objectName: "task-editor-failure"
+            visible: text !== ""
+            text: card.editor.failureMessage
+            textStyle: Theme.text.smallText
+            color: Theme.colors.danger
+        }
+
+        Row {
+            objectName: "task-editor-actions"
+            spacing: 4
+            Repeater {
+                model: [
+                    { name: "Add notes", glyph: "notebook-pen", shown: !card.editor.showNotes },
+                    { name: "Add checklist", glyph: "list-checks", shown: !card.editor.showChecklist },
+                    { name: "Add tags", glyph: "tag", shown: !card.editor.showTags }
+                ]
+                Rectangle {
+                    required property var modelData
+                    objectName: "task-editor-action-" + modelData.name
+                    visible: modelData.shown
+                    width: 28
+                    height: 28
+                    radius: 6
+                    color: hover.containsMouse ? Theme.colors.surfaceHover : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.name
+                    VectorIcon { anchors.centerIn: parent; size: 16; icon: Icons.glyph(parent.modelData.glyph, 300); color: Theme.colors.textTertiary }
+                    MouseArea {
+                        id: hover
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: card.runAction(parent.modelData.name)
+                    }
+                }
+            }
+        }
+    }
+}
