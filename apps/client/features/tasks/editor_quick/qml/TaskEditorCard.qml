@@ -7,6 +7,9 @@ import Velmo.Features.Editor
 Rectangle {
     id: card
     required property TaskEditorModel editor
+    // A picker is asked for ("when", "deadline", "repeat"), anchored to the
+    // pill; it answers through the model's pick… calls.
+    signal pickerRequested(string kind, Item anchor)
 
     objectName: "task-editor-card"
     implicitHeight: content.implicitHeight + 32
@@ -57,6 +60,7 @@ Rectangle {
                     label: modelData
                     glyph: "repeat"
                     onCleared: card.editor.clearRepeat()
+                    onOpened: card.pickerRequested("repeat", this)
                 }
             }
         }
@@ -72,6 +76,7 @@ Rectangle {
                 label: card.editor.whenLabel
                 glyph: "calendar"
                 onCleared: card.editor.clearWhen()
+                onOpened: card.pickerRequested("when", this)
             }
             TaskEditorPill {
                 objectName: "task-editor-deadline"
@@ -80,6 +85,7 @@ Rectangle {
                 glyph: "flag"
                 tone: Theme.colors.danger
                 onCleared: card.editor.clearDeadline()
+                onOpened: card.pickerRequested("deadline", this)
             }
         }
 

@@ -12,6 +12,9 @@ Item {
     property real cardY: 56
     property real cardWidth: Math.min(width - 48, 640)
 
+    // The card's picker requests, for the page that hosts the pickers.
+    signal pickerRequested(string kind, Item anchor)
+
     objectName: "task-editor-host"
 
     Shortcut {
@@ -59,6 +62,7 @@ Item {
         sourceComponent: TaskEditorCard {
             editor: host.editor
             Component.onCompleted: Qt.callLater(focusTitle)
+            onPickerRequested: (kind, anchor) => host.pickerRequested(kind, anchor)
         }
     }
 

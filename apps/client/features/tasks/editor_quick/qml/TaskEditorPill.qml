@@ -9,6 +9,7 @@ Rectangle {
     property string glyph: "calendar"
     property color tone: Theme.colors.textSecondary
     signal cleared()
+    signal opened()
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 26
@@ -18,7 +19,7 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: label
 
-    MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
+    MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: pill.opened() }
 
     Row {
         id: row

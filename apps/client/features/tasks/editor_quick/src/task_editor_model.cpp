@@ -1,11 +1,12 @@
 #include "velmo/task_editor_quick/task_editor_model.h"
 
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QPointer>
 
 #include "velmo/task_editor/task_editor_checklist.h"
-#include "velmo/task_list_shared/mappers/locale_dates.h"
+#include "velmo/pickers/picker_date_formats.h"
 #include "velmo/utf16_text/utf8.h"
 
 namespace velmo {
@@ -24,10 +25,11 @@ std::u16string u16(const QString& text) {
 bool highlightedInTitle(TaskInputTokenKind kind) { return kind != TaskInputTokenKind::recurrence; }
 
 QString dayLabel(CalendarDay day, CalendarDay today, const std::string& locale) {
+  // Calendar-day arithmetic: no time of day, so no zone can shift the answer.
   const auto days = (std::chrono::sys_days{day} - std::chrono::sys_days{today}).count();
   if (days == 0) return QStringLiteral("Today");
   if (days == 1) return QStringLiteral("Tomorrow");
-  return QString::fromStdString(formatShortDateChip(day, locale));
+  return QString::fromStdString(formatDaySkeleton(day, "EEEMMMd", locale));
 }
 
 }  // namespace
@@ -233,6 +235,30 @@ void TaskEditorModel::clearWhen() { controller_->clearMetadata(TaskInputTokenKin
 void TaskEditorModel::clearDeadline() { controller_->clearMetadata(TaskInputTokenKind::deadline, intent_); }
 
 void TaskEditorModel::clearRepeat() { controller_->clearMetadata(TaskInputTokenKind::recurrence, intent_); }
+
+namespace {
+
+std::optional<CalendarDay> isoDay(const QString& text) {
+  const QDate date = QDate::fromString(text, Qt::ISODate);
+  if (!date.isValid()) return std::nullopt;
+  return CalendarDay{std::chrono::year{date.year()}, std::chrono::month{static_cast<unsigned>(date.month())},
+                     std::chrono::day{static_cast<unsigned>(date.day())}};
+}
+
+}  // namespace
+
+void TaskEditorModel::pickWhenDate(const QString& isoDate) {
+  const auto day = isoDay(isoDate);
+  if (!day) return;
+  const auto reminder = state().draft ? state().draft->reminderTime : std::nullopt;
+  controller_->setWhen(TaskWhenDate{*day}, reminder);
+}
+
+void TaskEditorModel::pickWhenSomeday() { controller_->setWhen(TaskWhenSomeday{}); }
+
+void TaskEditorModel::pickDeadline(const QString& isoDate) {
+  if (const auto day = isoDay(isoDate)) controller_->setDeadline(*day);
+}
 
 QString TaskEditorModel::clipboardText() const {
   const auto* clipboard = QGuiApplication::clipboard();

@@ -136,6 +136,19 @@ Rectangle {
             compare(fixture.task(createdSpy.signalArguments[0][0]).checklist, ["Shoes", "Socks"])
         }
 
+        function test_a_picked_when_survives_the_titles_phrase() {
+            openCreate()
+            typeText("Pay rent")
+            editorModel.pickWhenDate("2026-02-03")
+            typeText(" tomorrow")
+            compare(named("task-editor-when").label, "Tue, Feb 3")
+            createdSpy.clear()
+            keyClick(Qt.Key_Return)
+            const created = fixture.task(createdSpy.signalArguments[0][0])
+            compare(created.title, "Pay rent")
+            compare(created.when, 3)
+        }
+
         function test_a_click_on_a_circle_ticks_it() {
             const id = fixture.addTask("Trip", { checklist: ["Passport"] })
             editorModel.openEditInbox(id)

@@ -109,6 +109,11 @@ class TaskEditorModel : public QObject {
   Q_INVOKABLE void clearWhen();
   Q_INVOKABLE void clearDeadline();
   Q_INVOKABLE void clearRepeat();
+  // Values picked by hand (the pickers' answers): ISO dates "YYYY-MM-DD";
+  // a When picked so is kept whatever the title says. A bad date does nothing.
+  Q_INVOKABLE void pickWhenDate(const QString& isoDate);
+  Q_INVOKABLE void pickWhenSomeday();
+  Q_INVOKABLE void pickDeadline(const QString& isoDate);
   // The clipboard as plain text, for the checklist's paste.
   Q_INVOKABLE QString clipboardText() const;
 
