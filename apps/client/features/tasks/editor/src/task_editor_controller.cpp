@@ -558,48 +558,12 @@ void TaskEditorController::clearMetadata(TaskInputTokenKind kind, const std::opt
       }
     });
   }
-  updateDraft([&](TaskEditorDraft& draft) {
-    switch (kind) {
-      case TaskInputTokenKind::when:
-        draft.when.reset();
-        draft.reminderTime.reset();
-        break;
-      case TaskInputTokenKind::deadline:
-        draft.deadline.reset();
-        break;
-      case TaskInputTokenKind::recurrence:
-        draft.recurrenceRule.reset();
-        break;
-      case TaskInputTokenKind::tag:
-        draft.tags.clear();
-        break;
-      case TaskInputTokenKind::destination:
-      case TaskInputTokenKind::section:
-        draft.naturalLanguageDestinationName.reset();
-        draft.naturalLanguageSectionName.reset();
-        break;
-    }
-  });
+  updateDraft([&](TaskEditorDraft& draft) { clearTaskEditorKind(draft, kind); });
   auto next = state_;
   next.metadataOrigins.erase(kind);
   next.lockedMetadata.erase(kind);
-  switch (kind) {
-    case TaskInputTokenKind::when:
-      next.visibleFields.erase(TaskEditorOptionalField::when);
-      break;
-    case TaskInputTokenKind::deadline:
-      next.visibleFields.erase(TaskEditorOptionalField::deadline);
-      break;
-    case TaskInputTokenKind::tag:
-      next.visibleFields.erase(TaskEditorOptionalField::tags);
-      break;
-    case TaskInputTokenKind::destination:
-    case TaskInputTokenKind::section:
-      next.visibleFields.erase(TaskEditorOptionalField::destination);
-      break;
-    case TaskInputTokenKind::recurrence:
-      break;
-  }
+  // A repeat shares the When's row: clearing it leaves the row.
+  if (kind != TaskInputTokenKind::recurrence) next.visibleFields.erase(taskEditorFieldOf(kind));
   setState(std::move(next));
 }
 
@@ -667,20 +631,21 @@ void TaskEditorController::moveChecklistRow(std::size_t from, std::size_t to) {
   updateDraft([&](TaskEditorDraft& draft) { draft.checklistItems = std::move(*moved); });
 }
 
-void TaskEditorController::setChecklistRowTitle(const std::string& localId, const std::string& title) {
+void TaskEditorController::updateChecklistRow(const std::string& localId,
+                                              const std::function<void(TaskEditorChecklistRow&)>& update) {
   updateDraft([&](TaskEditorDraft& draft) {
     for (auto& row : draft.checklistItems) {
-      if (row.localId == localId) row.title = title;
+      if (row.localId == localId) update(row);
     }
   });
 }
 
+void TaskEditorController::setChecklistRowTitle(const std::string& localId, const std::string& title) {
+  updateChecklistRow(localId, [&](TaskEditorChecklistRow& row) { row.title = title; });
+}
+
 void TaskEditorController::setChecklistRowCompleted(const std::string& localId, bool completed) {
-  updateDraft([&](TaskEditorDraft& draft) {
-    for (auto& row : draft.checklistItems) {
-      if (row.localId == localId) row.isCompleted = completed;
-    }
-  });
+  updateChecklistRow(localId, [&](TaskEditorChecklistRow& row) { row.isCompleted = completed; });
 }
 
 void TaskEditorController::hideUnusedChecklistRows() {

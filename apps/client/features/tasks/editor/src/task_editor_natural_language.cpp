@@ -14,7 +14,9 @@ constexpr std::array kSyncedKinds{TaskInputTokenKind::when, TaskInputTokenKind::
                                   TaskInputTokenKind::recurrence, TaskInputTokenKind::tag,
                                   TaskInputTokenKind::destination};
 
-TaskEditorOptionalField fieldOf(TaskInputTokenKind kind) {
+}  // namespace
+
+TaskEditorOptionalField taskEditorFieldOf(TaskInputTokenKind kind) {
   switch (kind) {
     case TaskInputTokenKind::when:
     case TaskInputTokenKind::recurrence:
@@ -29,6 +31,35 @@ TaskEditorOptionalField fieldOf(TaskInputTokenKind kind) {
   }
   return TaskEditorOptionalField::when;
 }
+
+void clearTaskEditorKind(TaskEditorDraft& draft, TaskInputTokenKind kind, const std::vector<std::string>* tagNames) {
+  switch (kind) {
+    case TaskInputTokenKind::when:
+      draft.when.reset();
+      draft.reminderTime.reset();
+      break;
+    case TaskInputTokenKind::deadline:
+      draft.deadline.reset();
+      break;
+    case TaskInputTokenKind::recurrence:
+      draft.recurrenceRule.reset();
+      break;
+    case TaskInputTokenKind::tag:
+      if (tagNames) {
+        std::erase_if(draft.tags, [&](const std::string& tag) { return containsTagName(*tagNames, tag); });
+      } else {
+        draft.tags.clear();
+      }
+      break;
+    case TaskInputTokenKind::destination:
+    case TaskInputTokenKind::section:
+      draft.naturalLanguageDestinationName.reset();
+      draft.naturalLanguageSectionName.reset();
+      break;
+  }
+}
+
+namespace {
 
 std::vector<std::string> utf8Names(const std::vector<std::u16string>& names) {
   std::vector<std::string> out;
@@ -59,32 +90,12 @@ struct Pass {
   TaskEditorNaturalLanguageResult result;
 
   void clear(TaskInputTokenKind kind) {
-    auto& draft = result.draft;
-    switch (kind) {
-      case TaskInputTokenKind::when:
-        draft.when.reset();
-        draft.reminderTime.reset();
-        break;
-      case TaskInputTokenKind::deadline:
-        draft.deadline.reset();
-        break;
-      case TaskInputTokenKind::recurrence:
-        draft.recurrenceRule.reset();
-        break;
-      case TaskInputTokenKind::tag:
-        std::erase_if(draft.tags,
-                      [&](const std::string& tag) { return containsTagName(result.recognisedTagNames, tag); });
-        result.recognisedTagNames.clear();
-        break;
-      case TaskInputTokenKind::destination:
-      case TaskInputTokenKind::section:
-        draft.naturalLanguageDestinationName.reset();
-        draft.naturalLanguageSectionName.reset();
-        break;
-    }
-    draft.isDirty = true;
+    // Taking back the tag kind removes only the names the phrases added.
+    clearTaskEditorKind(result.draft, kind, &result.recognisedTagNames);
+    if (kind == TaskInputTokenKind::tag) result.recognisedTagNames.clear();
+    result.draft.isDirty = true;
     result.metadataOrigins.erase(kind);
-    result.visibleFields.erase(fieldOf(kind));
+    result.visibleFields.erase(taskEditorFieldOf(kind));
   }
 
   void apply(TaskInputTokenKind kind, const ParsedTaskIntent& intent) {
@@ -123,7 +134,7 @@ struct Pass {
     }
     draft.isDirty = true;
     result.metadataOrigins[kind] = TaskEditorMetadataOrigin::naturalLanguage;
-    result.visibleFields.insert(fieldOf(kind));
+    result.visibleFields.insert(taskEditorFieldOf(kind));
   }
 };
 

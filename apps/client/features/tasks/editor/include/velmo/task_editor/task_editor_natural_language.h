@@ -63,6 +63,14 @@ TaskEditorDraft ignoreTaskEditorTitleTokens(const TaskNaturalLanguageParser& par
 std::vector<std::string> mergeTaskEditorTagNames(const std::vector<std::string>& existing,
                                                  const std::vector<std::string>& detected);
 
+// The optional row a kind's value shows in (a repeat shows with the When).
+TaskEditorOptionalField taskEditorFieldOf(TaskInputTokenKind kind);
+
+// Clears the draft's value of a kind: When with its reminder, deadline,
+// repeat, tags (only `tagNames` when given, else all), or the typed names.
+void clearTaskEditorKind(TaskEditorDraft& draft, TaskInputTokenKind kind,
+                         const std::vector<std::string>* tagNames = nullptr);
+
 // True when a name among `names` equals `name` ignoring case.
 bool containsTagName(const std::vector<std::string>& names, const std::string& name);
 
