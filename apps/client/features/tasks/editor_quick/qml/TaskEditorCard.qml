@@ -20,12 +20,12 @@ Rectangle {
     function focusTitle() { title.focusAt(title.input.text.length) }
     // The action's own row appears and takes focus; the actions row rebuilds meanwhile.
     function runAction(name) {
-        if (name === "Add notes") { editor.showNotesField(); Qt.callLater(() => notes.forceActiveFocus()) }
+        if (name === "Add notes") { editor.showNotesField(); notesField.beginEditing() }
         else if (name === "Add checklist") { editor.revealChecklist(); Qt.callLater(checklist.focusFirst) }
         else { editor.showTagsField(); Qt.callLater(() => tagQuery.forceActiveFocus()) }
     }
     function focusNextField() {
-        if (card.editor.showNotes) notes.forceActiveFocus()
+        if (card.editor.showNotes) notesField.beginEditing()
         else if (card.editor.showChecklist) checklist.focusFirst()
         else card.focusTitle()
     }
@@ -120,13 +120,46 @@ Rectangle {
             }
         }
 
+        // Notes: the rendered preview at rest, the plain Markdown while editing.
         Item {
+            id: notesField
+            property bool editing: false
             width: parent.width
-            height: notes.implicitHeight
+            height: editing ? notes.implicitHeight : Math.max(preview.implicitHeight, 20)
             visible: card.editor.showNotes
+            function beginEditing() {
+                editing = true
+                Qt.callLater(() => notes.forceActiveFocus())
+            }
+
+            Text {
+                id: preview
+                objectName: "task-editor-notes-preview"
+                visible: !notesField.editing
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                text: card.editor.notesPreview
+                font: Theme.text.bodyText.font
+                color: Theme.colors.textSecondary
+                linkColor: Theme.colors.accentPrimary
+                onLinkActivated: (link) => card.editor.openNotesLink(link)
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.LeftButton
+                    cursorShape: preview.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+                    onClicked: (mouse) => {
+                        const link = preview.linkAt(mouse.x, mouse.y)
+                        if (link !== "") card.editor.openNotesLink(link)
+                        else notesField.beginEditing()
+                    }
+                }
+            }
+
             TextEdit {
                 id: notes
                 objectName: "task-editor-notes"
+                visible: notesField.editing
                 width: parent.width
                 wrapMode: TextEdit.Wrap
                 font: Theme.text.bodyText.font
@@ -135,11 +168,16 @@ Rectangle {
                 textFormat: TextEdit.PlainText
                 Component.onCompleted: text = card.editor.notes
                 onTextChanged: if (activeFocus) card.editor.setNotes(text)
+                onActiveFocusChanged: if (!activeFocus) notesField.editing = false
                 Connections {
                     target: card.editor
                     function onChanged() { if (!notes.activeFocus && notes.text !== card.editor.notes) notes.text = card.editor.notes }
                 }
-                Keys.onEscapePressed: card.editor.cancel()
+                Keys.onEscapePressed: (event) => {
+                    if (notes.text.trim() === "") { card.editor.cancel(); return }
+                    notesField.editing = false
+                    card.focusTitle()
+                }
                 AppText {
                     visible: notes.text === ""
                     text: "Notes"

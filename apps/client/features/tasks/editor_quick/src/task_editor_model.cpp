@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "velmo/app_core/links.h"
 #include "velmo/task_editor/task_editor_checklist.h"
+#include "velmo/task_editor/task_editor_notes.h"
 #include "velmo/pickers/picker_date_formats.h"
 #include "velmo/utf16_text/utf8.h"
 
@@ -217,6 +219,16 @@ int TaskEditorModel::chooseHashtagTag(const QString& name) {
   controller_->addTag(name.toStdString());
   Q_EMIT changed();
   return static_cast<int>(choice.caret);
+}
+
+QString TaskEditorModel::notesPreview() const {
+  if (!state().draft) return {};
+  return QString::fromStdString(taskEditorNotesPreviewHtml(parseTaskEditorNotes(state().draft->notes)));
+}
+
+bool TaskEditorModel::openNotesLink(const QString& url) {
+  const auto address = url.toStdString();
+  return isSafeTaskEditorExternalUrl(address) && openOutsideLink(address, true);
 }
 
 void TaskEditorModel::setNotes(const QString& notes) { controller_->setNotes(notes.toStdString()); }

@@ -149,6 +149,24 @@ Rectangle {
             compare(created.when, 3)
         }
 
+        function test_notes_preview_is_inert_and_click_edits() {
+            const id = fixture.addTask("Read", { notes: "<b>x</b> ![m](https://example.com/m.png) [site](https://example.com)" })
+            editorModel.openEditInbox(id)
+            tryVerify(() => named("task-editor-notes-preview") !== null)
+            const preview = named("task-editor-notes-preview")
+            verify(preview.text.indexOf("&lt;b&gt;x&lt;/b&gt;") >= 0, preview.text)
+            verify(preview.text.indexOf("<img") < 0)
+            verify(preview.text.indexOf("<a href=\"https://example.com\">site</a>") >= 0, preview.text)
+            mouseClick(preview, 2, 2)
+            tryVerify(() => named("task-editor-notes").activeFocus)
+            keyClick(Qt.Key_End)
+            typeText(" more")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => titleInput().activeFocus)
+            keyClick(Qt.Key_Return)
+            verify(fixture.task(id).notes.endsWith(" more"))
+        }
+
         function test_a_click_on_a_circle_ticks_it() {
             const id = fixture.addTask("Trip", { checklist: ["Passport"] })
             editorModel.openEditInbox(id)

@@ -32,6 +32,7 @@ class TaskEditorModel : public QObject {
   Q_PROPERTY(QVariantList titleHighlights READ titleHighlights NOTIFY changed)
   Q_PROPERTY(QStringList repeatChips READ repeatChips NOTIFY changed)
   Q_PROPERTY(QString notes READ notes NOTIFY changed)
+  Q_PROPERTY(QString notesPreview READ notesPreview NOTIFY changed)
   Q_PROPERTY(QStringList tags READ tags NOTIFY changed)
   Q_PROPERTY(QString whenLabel READ whenLabel NOTIFY changed)
   Q_PROPERTY(QString deadlineLabel READ deadlineLabel NOTIFY changed)
@@ -65,6 +66,8 @@ class TaskEditorModel : public QObject {
   QVariantList titleHighlights() const;
   QStringList repeatChips() const;
   QString notes() const;
+  // The notes as inert rich text: escaped text, anchors only for plain web links.
+  QString notesPreview() const;
   QStringList tags() const;
   QString whenLabel() const;
   QString deadlineLabel() const;
@@ -102,6 +105,8 @@ class TaskEditorModel : public QObject {
 
   // Fields.
   Q_INVOKABLE void setNotes(const QString& notes);
+  // A link of the preview opens with the desktop's handler only when it is a plain web link.
+  Q_INVOKABLE bool openNotesLink(const QString& url);
   Q_INVOKABLE void showNotesField() { controller_->showField(TaskEditorOptionalField::notes); }
   Q_INVOKABLE void addTag(const QString& name);
   Q_INVOKABLE QString removeLastTag();
