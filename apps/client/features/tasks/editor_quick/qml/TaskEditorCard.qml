@@ -18,6 +18,11 @@ Rectangle {
     border.color: Theme.colors.borderDefault
 
     function focusTitle() { title.focusAt(title.input.text.length) }
+    function actionShown(name) {
+        if (name === "Add notes") return !editor.showNotes
+        if (name === "Add checklist") return !editor.showChecklist
+        return !editor.showTags
+    }
     // The action's own row appears and takes focus; the actions row rebuilds meanwhile.
     function runAction(name) {
         if (name === "Add notes") { editor.showNotesField(); notesField.beginEditing() }
@@ -208,15 +213,16 @@ Rectangle {
             objectName: "task-editor-actions"
             spacing: 4
             Repeater {
+                // A fixed model: the delegates stay while their visibility follows the draft.
                 model: [
-                    { name: "Add notes", glyph: "notebook-pen", shown: !card.editor.showNotes },
-                    { name: "Add checklist", glyph: "list-checks", shown: !card.editor.showChecklist },
-                    { name: "Add tags", glyph: "tag", shown: !card.editor.showTags }
+                    { name: "Add notes", glyph: "notebook-pen" },
+                    { name: "Add checklist", glyph: "list-checks" },
+                    { name: "Add tags", glyph: "tag" }
                 ]
                 Rectangle {
                     required property var modelData
                     objectName: "task-editor-action-" + modelData.name
-                    visible: modelData.shown
+                    visible: card.actionShown(modelData.name)
                     width: 28
                     height: 28
                     radius: 6

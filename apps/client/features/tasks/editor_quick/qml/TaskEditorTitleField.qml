@@ -94,7 +94,13 @@ Item {
                     return
                 }
             }
-            if (enter) {
+            if (control && event.key === Qt.Key_V && (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier)) === 0) {
+                const pasted = line.editor.pasteIntoTitle(input.text, line.editor.clipboardText(),
+                                                          input.selectionStart, input.selectionEnd)
+                input.text = pasted.text
+                input.cursorPosition = pasted.caret
+                event.accepted = true
+            } else if (enter) {
                 line.editor.submit(control)
                 event.accepted = true
             } else if (event.key === Qt.Key_Escape) {

@@ -231,6 +231,23 @@ bool TaskEditorModel::openNotesLink(const QString& url) {
   return isSafeTaskEditorExternalUrl(address) && openOutsideLink(address, true);
 }
 
+QVariantMap TaskEditorModel::pasteIntoTitle(const QString& title, const QString& pasted, int selectionStart,
+                                            int selectionEnd) {
+  auto lines = splitChecklistPasteLines(pasted.toStdString());
+  if (lines.empty()) return {{"text", title}, {"caret", std::max(selectionStart, 0)}};
+  const auto first = applyChecklistPasteFirstLine(fromUtf8(lines.front()), static_cast<std::size_t>(std::max(selectionEnd, 0)),
+                                                  static_cast<std::size_t>(std::max(selectionStart, 0)), u16(title));
+  setTitle(qString(first.text), static_cast<int>(first.caret), false);
+  if (lines.size() > 1 && state().draft) {
+    std::string notes = state().draft->notes;
+    if (!notes.empty() && !notes.ends_with('\n')) notes += '\n';
+    for (std::size_t i = 1; i < lines.size(); ++i) notes += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+    controller_->setNotes(notes);
+    controller_->showField(TaskEditorOptionalField::notes);
+  }
+  return {{"text", qString(first.text)}, {"caret", static_cast<int>(first.caret)}};
+}
+
 void TaskEditorModel::setNotes(const QString& notes) { controller_->setNotes(notes.toStdString()); }
 
 void TaskEditorModel::addTag(const QString& name) {

@@ -2,7 +2,9 @@
 // `:memory:`, with a fixed clock (Saturday 31 January 2026, 09:00 UTC) and
 // the bundled fonts registered, as start-up does.
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -138,6 +140,7 @@ class EditorFixture : public QObject {
 
   Q_INVOKABLE QStringList undoLabels() const { return recorder_.labels; }
   Q_INVOKABLE void closeEditor() { controller_->close(); }
+  Q_INVOKABLE void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
  private:
   template <class F>

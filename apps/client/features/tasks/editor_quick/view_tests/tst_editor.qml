@@ -167,6 +167,25 @@ Rectangle {
             verify(fixture.task(id).notes.endsWith(" more"))
         }
 
+        function test_pasted_lines_split_into_title_and_notes_and_checklist_rows() {
+            openCreate()
+            fixture.setClipboard("Buy paint\r\nwhite, two litres\nbrushes")
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(titleInput().text, "Buy paint")
+            compare(editorModel.notes, "white, two litres\nbrushes")
+            mouseClick(named("task-editor-action-Add checklist"))
+            tryVerify(() => named("task-editor-checklist-item-title-0") && named("task-editor-checklist-item-title-0").activeFocus)
+            fixture.setClipboard("Roller\n\nTape\n  ")
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            tryVerify(() => named("task-editor-checklist-item-title-2") && named("task-editor-checklist-item-title-2").activeFocus)
+            compare(named("task-editor-checklist-item-title-0").text, "Roller")
+            compare(named("task-editor-checklist-item-title-1").text, "Tape")
+            createdSpy.clear()
+            titleInput().forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(fixture.task(createdSpy.signalArguments[0][0]).checklist, ["Roller", "Tape"])
+        }
+
         function test_a_click_on_a_circle_ticks_it() {
             const id = fixture.addTask("Trip", { checklist: ["Passport"] })
             editorModel.openEditInbox(id)

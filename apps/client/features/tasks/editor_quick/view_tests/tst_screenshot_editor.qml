@@ -34,7 +34,7 @@ Rectangle {
             fixture.addTag("errands")
             fixture.addTag("finance")
             const id = fixture.addTask("Call the bank", {
-                notes: "Ask about the savings account and the new card.\nAccount number is in the blue folder.",
+                notes: "Ask about the **savings account** and the ::new card::. Branch hours: https://example.com/branches",
                 tags: ["errands", "finance"],
                 checklist: ["Find the account number", "Write down questions", "Book a branch visit"]
             })

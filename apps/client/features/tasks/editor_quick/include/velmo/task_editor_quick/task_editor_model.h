@@ -102,6 +102,10 @@ class TaskEditorModel : public QObject {
   // Completes the hashtag under the caret; answers the caret after it.
   Q_INVOKABLE int chooseHashtagTag(const QString& name);
   Q_INVOKABLE void closeHashtag();
+  // Control+V in the title: the first pasted line replaces the selection,
+  // the other lines go to the end of the notes. Answers {text, caret}.
+  Q_INVOKABLE QVariantMap pasteIntoTitle(const QString& title, const QString& pasted, int selectionStart,
+                                         int selectionEnd);
 
   // Fields.
   Q_INVOKABLE void setNotes(const QString& notes);
