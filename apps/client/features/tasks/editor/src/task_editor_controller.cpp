@@ -486,20 +486,21 @@ void TaskEditorController::setWhen(OptionalTaskWhen when, std::optional<TaskRemi
     draft.when = std::move(when);
     draft.reminderTime = whenDate(draft.when) ? reminderTime : std::nullopt;
   });
-  auto next = state_;
-  next.metadataOrigins[TaskInputTokenKind::when] = TaskEditorMetadataOrigin::manual;
-  next.lockedMetadata.insert(TaskInputTokenKind::when);
-  next.visibleFields.insert(TaskEditorOptionalField::when);
-  setState(std::move(next));
+  lockPickedByHand(TaskInputTokenKind::when);
 }
 
 void TaskEditorController::setDeadline(std::optional<CalendarDay> deadline) {
   if (!state_.draft) return;
   updateDraft([&](TaskEditorDraft& draft) { draft.deadline = deadline; });
+  lockPickedByHand(TaskInputTokenKind::deadline);
+}
+
+void TaskEditorController::lockPickedByHand(TaskInputTokenKind kind) {
+  // Neither the live recognition nor the last parse at dismissal changes it now.
   auto next = state_;
-  next.metadataOrigins[TaskInputTokenKind::deadline] = TaskEditorMetadataOrigin::manual;
-  next.lockedMetadata.insert(TaskInputTokenKind::deadline);
-  next.visibleFields.insert(TaskEditorOptionalField::deadline);
+  next.metadataOrigins[kind] = TaskEditorMetadataOrigin::manual;
+  next.lockedMetadata.insert(kind);
+  next.visibleFields.insert(taskEditorFieldOf(kind));
   setState(std::move(next));
 }
 

@@ -134,6 +134,7 @@ class TaskEditorController : public std::enable_shared_from_this<TaskEditorContr
   void finishSubmittedSession(int sessionId, bool animate);
   bool isCommitCurrent(int sessionId) const;
   void updateDraft(const std::function<void(TaskEditorDraft&)>& change, bool dirty = true);
+  void lockPickedByHand(TaskInputTokenKind kind);
   void updateChecklistRow(const std::string& localId, const std::function<void(TaskEditorChecklistRow&)>& update);
 
   using Failure = TaskFailure;
