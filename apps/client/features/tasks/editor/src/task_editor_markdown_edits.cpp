@@ -264,4 +264,20 @@ TaskEditorMarkdownEdit insertMarkdownLink(std::u16string_view text, std::size_t 
   return replaced(text, selection, u"[" + label + u"](url)", url, url + 3);
 }
 
+std::optional<TaskEditorMarkdownEdit> insertPastedMarkdownLink(std::u16string_view text, std::size_t start,
+                                                               std::size_t end, std::u16string_view url) {
+  const Range selection = normalized(text, start, end);
+  if (selection.start == selection.end) return std::nullopt;
+  const auto label = escapedLinkLabel(text.substr(selection.start, selection.end - selection.start));
+  std::u16string address;
+  for (const char16_t c : url) {
+    if (c == u'\\') address += u"%5C";
+    else if (c == u'(') address += u"%28";
+    else if (c == u')') address += u"%29";
+    else address += c;
+  }
+  return replaced(text, selection, u"[" + label + u"](" + address + u")", selection.start + 1,
+                  selection.start + 1 + label.size());
+}
+
 }  // namespace velmo

@@ -59,6 +59,9 @@ TEST(MarkdownIndent, TwoSpacesInOrOut) {
 TEST(MarkdownLinks, LabelEscapedAndUrlSelected) {
   EXPECT_EQ(insertMarkdownLink(u"see ", 4, 4), (Edit{u"see [link text](url)", 5, 14}));
   EXPECT_EQ(insertMarkdownLink(u"a [b]", 2, 5), (Edit{u"a [\\[b\\]](url)", 10, 13}));
+  EXPECT_EQ(insertPastedMarkdownLink(u"see [x]", 4, 7, u"https://e.com/a_(b)\\"),
+            (Edit{u"see [\\[x\\]](https://e.com/a_%28b%29%5C)", 5, 10}));
+  EXPECT_FALSE(insertPastedMarkdownLink(u"see", 3, 3, u"https://e.com"));
 }
 
 }  // namespace

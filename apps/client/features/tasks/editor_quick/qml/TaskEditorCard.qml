@@ -178,10 +178,27 @@ Rectangle {
                     target: card.editor
                     function onChanged() { if (!notes.activeFocus && notes.text !== card.editor.notes) notes.text = card.editor.notes }
                 }
-                Keys.onEscapePressed: (event) => {
-                    if (notes.text.trim() === "") { card.editor.cancel(); return }
-                    notesField.editing = false
-                    card.focusTitle()
+                function applyEdit(edit) {
+                    if (!edit.handled) return false
+                    notes.text = edit.text
+                    notes.select(edit.base, edit.extent)
+                    card.editor.setNotes(notes.text)
+                    return true
+                }
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Escape) {
+                        if (notes.text.trim() === "") { card.editor.cancel(); event.accepted = true; return }
+                        notesField.editing = false
+                        card.focusTitle()
+                        event.accepted = true
+                        return
+                    }
+                    if (event.key === Qt.Key_V && (event.modifiers & Qt.ControlModifier)) {
+                        event.accepted = applyEdit(card.editor.notesPaste(notes.text, notes.selectionStart, notes.selectionEnd))
+                        return
+                    }
+                    event.accepted = applyEdit(card.editor.notesKey(notes.text, notes.selectionStart, notes.selectionEnd,
+                                                                    event.key, event.modifiers))
                 }
                 AppText {
                     visible: notes.text === ""

@@ -7,6 +7,7 @@
 
 #include "velmo/app_core/links.h"
 #include "velmo/task_editor/task_editor_checklist.h"
+#include "velmo/task_editor/task_editor_markdown_edits.h"
 #include "velmo/task_editor/task_editor_notes.h"
 #include "velmo/pickers/picker_date_formats.h"
 #include "velmo/utf16_text/utf8.h"
@@ -224,6 +225,75 @@ int TaskEditorModel::chooseHashtagTag(const QString& name) {
 QString TaskEditorModel::notesPreview() const {
   if (!state().draft) return {};
   return QString::fromStdString(taskEditorNotesPreviewHtml(parseTaskEditorNotes(state().draft->notes)));
+}
+
+namespace {
+
+QVariantMap editAnswer(const std::optional<TaskEditorMarkdownEdit>& edit) {
+  if (!edit) return {{"handled", false}};
+  return {{"handled", true},
+          {"text", qString(edit->text)},
+          {"base", static_cast<int>(edit->selectionBase)},
+          {"extent", static_cast<int>(edit->selectionExtent)}};
+}
+
+std::optional<TaskEditorMarkdownEdit> notesEditFor(std::u16string_view text, std::size_t start, std::size_t end,
+                                                   int key, Qt::KeyboardModifiers modifiers) {
+  const bool control = modifiers.testFlag(Qt::ControlModifier);
+  const bool alt = modifiers.testFlag(Qt::AltModifier);
+  const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    return control || shift ? std::nullopt : continueMarkdownList(text, start, end);
+  }
+  if (!control) return std::nullopt;
+  using Marker = MarkdownLineMarker;
+  if (alt) {
+    switch (key) {
+      case Qt::Key_L: return shift ? std::nullopt : std::optional(toggleMarkdownLinePrefix(text, start, end, Marker::ordered, u"1. "));
+      case Qt::Key_K: return shift ? std::nullopt : toggleMarkdownTaskCompletion(text, start, end, false);
+      case Qt::Key_U: return shift ? std::nullopt : std::optional(toggleMarkdownWrap(text, start, end, u"~~", u"~~"));
+      case Qt::Key_J: return shift ? std::optional(toggleMarkdownWrap(text, start, end, u"```\n", u"\n```")) : std::nullopt;
+      default: return std::nullopt;
+    }
+  }
+  switch (key) {
+    case Qt::Key_B: return shift ? std::nullopt : std::optional(toggleMarkdownWrap(text, start, end, u"**", u"**"));
+    case Qt::Key_I: return shift ? std::nullopt : std::optional(toggleMarkdownWrap(text, start, end, u"*", u"*"));
+    case Qt::Key_K: return shift ? std::optional(insertMarkdownLink(text, start, end))
+                                 : toggleMarkdownTaskCompletion(text, start, end, true);
+    case Qt::Key_1: return toggleMarkdownLinePrefix(text, start, end, Marker::heading, u"# ");
+    case Qt::Key_2: return toggleMarkdownLinePrefix(text, start, end, Marker::heading, u"## ");
+    case Qt::Key_L: return shift ? toggleMarkdownLinePrefix(text, start, end, Marker::bullet, u"- ")
+                                 : toggleMarkdownLinePrefix(text, start, end, Marker::task, u"- [ ] ");
+    case Qt::Key_U: return shift ? std::optional(toggleMarkdownWrap(text, start, end, u"::", u"::")) : std::nullopt;
+    case Qt::Key_J: return shift ? std::optional(toggleMarkdownWrap(text, start, end, u"`", u"`")) : std::nullopt;
+    case Qt::Key_QuoteDbl:
+    case Qt::Key_Apostrophe: return toggleMarkdownLinePrefix(text, start, end, Marker::quote, u"> ");
+    case Qt::Key_BracketRight: return toggleMarkdownIndent(text, start, end, false);
+    case Qt::Key_BracketLeft: return toggleMarkdownIndent(text, start, end, true);
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+QVariantMap TaskEditorModel::notesKey(const QString& text, int selectionStart, int selectionEnd, int key,
+                                      int modifiers) const {
+  return editAnswer(notesEditFor(u16(text), static_cast<std::size_t>(std::max(selectionStart, 0)),
+                                 static_cast<std::size_t>(std::max(selectionEnd, 0)), key,
+                                 Qt::KeyboardModifiers(modifiers)));
+}
+
+QVariantMap TaskEditorModel::notesPaste(const QString& text, int selectionStart, int selectionEnd) const {
+  const QString pasted = clipboardText();
+  const auto start = static_cast<std::size_t>(std::max(std::min(selectionStart, selectionEnd), 0));
+  const auto end = static_cast<std::size_t>(std::max(std::max(selectionStart, selectionEnd), 0));
+  const QString url = pasted.trimmed();
+  if (start != end && isSafeTaskEditorExternalUrl(url.toStdString())) {
+    return editAnswer(insertPastedMarkdownLink(u16(text), start, end, u16(url)));
+  }
+  const auto result = applyChecklistPasteFirstLine(u16(pasted), end, start, u16(text));
+  return editAnswer(TaskEditorMarkdownEdit{result.text, result.caret, result.caret});
 }
 
 bool TaskEditorModel::openNotesLink(const QString& url) {

@@ -186,6 +186,25 @@ Rectangle {
             compare(fixture.task(createdSpy.signalArguments[0][0]).checklist, ["Roller", "Tape"])
         }
 
+        function test_notes_keys_make_markdown() {
+            openCreate()
+            typeText("Shop")
+            mouseClick(named("task-editor-action-Add notes"))
+            const notes = named("task-editor-notes")
+            tryVerify(() => notes.activeFocus)
+            typeText("- milk")
+            keyClick(Qt.Key_Return)
+            typeText("eggs")
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Return)  // an empty item ends the list
+            typeText("Plan")
+            keyClick(Qt.Key_1, Qt.ControlModifier)
+            compare(notes.text, "- milk\n- eggs\n# Plan")
+            keyClick(Qt.Key_L, Qt.ControlModifier)
+            compare(notes.text, "- milk\n- eggs\n- [ ] # Plan")
+            compare(editorModel.notes, notes.text)
+        }
+
         function test_a_click_on_a_circle_ticks_it() {
             const id = fixture.addTask("Trip", { checklist: ["Passport"] })
             editorModel.openEditInbox(id)

@@ -52,4 +52,9 @@ TaskEditorMarkdownEdit toggleMarkdownIndent(std::u16string_view text, std::size_
 // "[label](url)" with "url" selected, or "[link text](url)" with "link text" selected.
 TaskEditorMarkdownEdit insertMarkdownLink(std::u16string_view text, std::size_t start, std::size_t end);
 
+// Selected words and a pasted web address: "[words](address)" with the
+// label selected; "\\", "(" and ")" in the address are percent-encoded.
+std::optional<TaskEditorMarkdownEdit> insertPastedMarkdownLink(std::u16string_view text, std::size_t start,
+                                                               std::size_t end, std::u16string_view url);
+
 }  // namespace velmo

@@ -109,6 +109,13 @@ class TaskEditorModel : public QObject {
 
   // Fields.
   Q_INVOKABLE void setNotes(const QString& notes);
+  // A key in the notes editor as a Markdown edit (Enter continues a list,
+  // Control+B/I wrap, Control+1/2 headings, Control+L a task item, ...):
+  // {handled, text, base, extent}; not handled keeps the key's own meaning.
+  Q_INVOKABLE QVariantMap notesKey(const QString& text, int selectionStart, int selectionEnd, int key,
+                                   int modifiers) const;
+  // Control+V in the notes: a web address over selected words makes a link.
+  Q_INVOKABLE QVariantMap notesPaste(const QString& text, int selectionStart, int selectionEnd) const;
   // A link of the preview opens with the desktop's handler only when it is a plain web link.
   Q_INVOKABLE bool openNotesLink(const QString& url);
   Q_INVOKABLE void showNotesField() { controller_->showField(TaskEditorOptionalField::notes); }
