@@ -35,6 +35,13 @@ Rectangle {
         else card.focusTitle()
     }
 
+    // The editor's keys while it is open: the checklist, tags, and the pickers.
+    Shortcut { sequence: "Ctrl+Shift+C"; onActivated: card.runAction("Add checklist") }
+    Shortcut { sequence: "Ctrl+Shift+T"; onActivated: card.runAction("Add tags") }
+    Shortcut { sequence: "Ctrl+S"; onActivated: card.pickerRequested("when", card) }
+    Shortcut { sequence: "Ctrl+Shift+D"; onActivated: card.pickerRequested("deadline", card) }
+    Shortcut { sequence: "Ctrl+Shift+R"; onActivated: card.pickerRequested("repeat", card) }
+
     // New task on an open draft, or a closing draft reopened: the title takes focus.
     property int focusRequests: editor.titleFocusRequests
     onFocusRequestsChanged: Qt.callLater(card.focusTitle)

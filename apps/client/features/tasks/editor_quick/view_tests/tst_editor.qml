@@ -21,6 +21,7 @@ Rectangle {
         when: windowShown
 
         SignalSpy { id: createdSpy; target: editorModel; signalName: "created" }
+        SignalSpy { id: pickerSpy; target: host; signalName: "pickerRequested" }
 
         function named(name) { return findChild(host, name) }
         function titleInput() { return named("task-editor-title-input") }
@@ -184,6 +185,18 @@ Rectangle {
             titleInput().forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(fixture.task(createdSpy.signalArguments[0][0]).checklist, ["Roller", "Tape"])
+        }
+
+        function test_editor_keys_reveal_fields_and_ask_for_pickers() {
+            openCreate()
+            keyClick(Qt.Key_C, Qt.ControlModifier | Qt.ShiftModifier)
+            tryVerify(() => named("task-editor-checklist-item-title-0") && named("task-editor-checklist-item-title-0").activeFocus)
+            pickerSpy.clear()
+            keyClick(Qt.Key_D, Qt.ControlModifier | Qt.ShiftModifier)
+            keyClick(Qt.Key_S, Qt.ControlModifier)
+            compare(pickerSpy.count, 2)
+            compare(pickerSpy.signalArguments[0][0], "deadline")
+            compare(pickerSpy.signalArguments[1][0], "when")
         }
 
         function test_notes_keys_make_markdown() {
