@@ -253,6 +253,11 @@ Rectangle {
                     color: hover.containsMouse ? Theme.colors.surfaceHover : "transparent"
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.name
+                    activeFocusOnTab: true
+                    border.width: activeFocus ? 2 : 0
+                    border.color: Theme.colors.accentPrimary
+                    Keys.onSpacePressed: card.runAction(modelData.name)
+                    Keys.onReturnPressed: card.runAction(modelData.name)
                     VectorIcon { anchors.centerIn: parent; size: 16; icon: Icons.glyph(parent.modelData.glyph, 300); color: Theme.colors.textTertiary }
                     MouseArea {
                         id: hover

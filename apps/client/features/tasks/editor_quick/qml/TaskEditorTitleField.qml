@@ -59,6 +59,7 @@ Item {
         color: Theme.colors.textPrimary
         selectByMouse: true
         clip: true
+        activeFocusOnTab: true
         Accessible.name: "Title"
 
         AppText {

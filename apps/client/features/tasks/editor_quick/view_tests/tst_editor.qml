@@ -199,6 +199,33 @@ Rectangle {
             compare(pickerSpy.signalArguments[1][0], "when")
         }
 
+        function test_a_row_of_spaces_is_blank_for_enter_but_not_empty_for_backspace() {
+            openCreate()
+            typeText("Spaces")
+            keyClick(Qt.Key_C, Qt.ControlModifier | Qt.ShiftModifier)
+            tryVerify(() => named("task-editor-checklist-item-title-0") && named("task-editor-checklist-item-title-0").activeFocus)
+            typeText("One")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => named("task-editor-checklist-item-title-1") && named("task-editor-checklist-item-title-1").activeFocus)
+            typeText("  ")
+            keyClick(Qt.Key_Backspace)  // deletes a space, the row stays
+            compare(named("task-editor-checklist-item-title-1").text, " ")
+            keyClick(Qt.Key_Return)     // blank: the row goes, focus leaves the list
+            tryVerify(() => titleInput().activeFocus)
+            tryVerify(() => named("task-editor-checklist-item-title-1") === null)
+            compare(named("task-editor-checklist-item-title-0").text, "One")
+        }
+
+        function test_tab_away_closes_the_hashtag_tags() {
+            fixture.addTag("home")
+            openCreate()
+            typeText("Clean #ho")
+            tryVerify(() => named("task-editor-tags-suggestions").visible)
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => !editorModel.hashtagOpen)
+            verify(!named("task-editor-tags-suggestions").visible)
+        }
+
         function test_notes_keys_make_markdown() {
             openCreate()
             typeText("Shop")
