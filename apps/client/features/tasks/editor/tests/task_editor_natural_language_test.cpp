@@ -113,6 +113,27 @@ TEST_F(NaturalLanguage, ClearingAKindFromAPhraseIgnoresThePhrase) {
   EXPECT_FALSE(state().visibleFields.contains(TaskEditorOptionalField::when));
 }
 
+TEST_F(NaturalLanguage, ARemovedHandSetRepeatLetsTheTitlesPhraseApply) {
+  const TaskRecurrenceRule daily{.frequency = TaskRecurrenceFrequency::daily, .startOn = kToday};
+  controller->requestCreate(inbox());
+  type("Stretch every week");
+  controller->setRecurrenceRule(daily);  // by hand: locked at dismissal
+  auto locked = dismiss();
+  ASSERT_TRUE(locked.createdTask);
+  EXPECT_EQ(locked.createdTask->recurrenceRule->frequency, TaskRecurrenceFrequency::daily);
+  EXPECT_EQ(locked.createdTask->title, "Stretch");
+
+  controller->requestCreate(inbox());
+  type("Stretch every week");
+  controller->setRecurrenceRule(daily);
+  controller->setRecurrenceRule(std::nullopt);
+  const auto result = dismiss();
+  ASSERT_TRUE(result.createdTask);
+  ASSERT_TRUE(result.createdTask->recurrenceRule);
+  EXPECT_EQ(result.createdTask->recurrenceRule->frequency, TaskRecurrenceFrequency::weekly);
+  EXPECT_EQ(result.createdTask->title, "Stretch");
+}
+
 TEST(TagMerge, FirstSpellingWinsAndNewNamesFollow) {
   EXPECT_EQ(mergeTaskEditorTagNames({"Home", "Work"}, {"home", "errands", "ERRANDS"}),
             (std::vector<std::string>{"Home", "Work", "errands"}));

@@ -86,6 +86,9 @@ class EditorFixture : public QObject {
     model_ = new TaskEditorModel(controller_, "en_US", this);
   }
 
+  // The model goes first: it holds the controller, whose services are ours.
+  ~EditorFixture() override { delete model_; }
+
   TaskEditorModel* model() const { return model_; }
 
   // A stored task; fields: notes, tags, checklist (titles), when and deadline (days from today).
