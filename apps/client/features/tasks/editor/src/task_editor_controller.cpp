@@ -419,6 +419,58 @@ void TaskEditorController::taskInList(const TaskListSource& source, const std::s
       });
 }
 
+TaskEditorAddToListOutcome TaskEditorController::addToList(const TaskEditorVisibleList& list) {
+  const auto* create = std::get_if<TaskEditorSessionCreate>(&state_.session);
+  const auto source = taskEditorAddToListSource(state_.session, list.config);
+  if (!create || !state_.draft || state_.closing || !source ||
+      std::holds_alternative<TaskEditorOperationSubmitting>(state_.operation)) {
+    return TaskEditorAddToListOutcome::ignored;
+  }
+  const auto context =
+      taskEditorCreationDefaults(list.config.creation, services_->today(), TaskWhenSlot::day, std::nullopt,
+                                 list.defaults.sectionId);
+  auto next = state_;
+  auto& draft = *next.draft;
+  const auto hasOrigin = [&](TaskInputTokenKind kind) { return next.metadataOrigins.contains(kind); };
+  const auto clearKind = [&](TaskInputTokenKind kind) {
+    clearTaskEditorKind(draft, kind);
+    next.metadataOrigins.erase(kind);
+    next.lockedMetadata.erase(kind);
+    next.visibleFields.erase(taskEditorFieldOf(kind));
+  };
+  if (std::holds_alternative<InboxTaskListSource>(*source)) {
+    clearKind(TaskInputTokenKind::when);
+  } else if (context.when) {
+    const auto reminder = draft.reminderTime;
+    clearKind(TaskInputTokenKind::when);
+    draft.when = context.when;
+    draft.reminderTime = reminder;
+    next.visibleFields.insert(TaskEditorOptionalField::when);
+  } else if (!hasOrigin(TaskInputTokenKind::when)) {
+    clearKind(TaskInputTokenKind::when);
+  }
+  if (context.deadline) {
+    clearKind(TaskInputTokenKind::deadline);
+    draft.deadline = context.deadline;
+    next.visibleFields.insert(TaskEditorOptionalField::deadline);
+  } else if (!hasOrigin(TaskInputTokenKind::deadline)) {
+    clearKind(TaskInputTokenKind::deadline);
+  }
+  const auto home = taskEditorTaskHomeDraftForCreate(context.sectionId, *source);
+  const bool typedHome = draft.naturalLanguageDestinationName || draft.naturalLanguageSectionName;
+  const bool toNone = std::holds_alternative<TaskMovementNone>(home.destination);
+  if (!typedHome && (!toNone || !draft.taskHome.isSelected)) draft.taskHome = home;
+  if (draft.recurrenceRule) next.visibleFields.insert(TaskEditorOptionalField::when);
+  draft.isDirty = true;
+
+  const TaskEditorSessionCreate moved{create->id, *source, create->taskId, std::nullopt, context};
+  next.session = moved;
+  next.draftSession = moved;
+  ++next.titleFocusRequests;
+  setState(std::move(next));
+  return TaskEditorAddToListOutcome::applied;
+}
+
 void TaskEditorController::noteCreatedTaskHidden() {
   auto next = state_;
   ++next.hiddenCreateNotices;

@@ -20,6 +20,14 @@ TaskEditorDismissDecision resolveTaskEditorDismiss(std::optional<ParsedTaskInten
       buildTaskCreateRequest(*draft, create.taskId, create.createContext.sectionId, create.source), std::move(intent)};
 }
 
+std::optional<CreatableTaskListSource> taskEditorAddToListSource(const TaskEditorSession& session,
+                                                                 const TaskListConfig& list) {
+  const auto* create = std::get_if<TaskEditorSessionCreate>(&session);
+  const auto source = asCreatable(list.source);
+  if (!create || !source || !list.creation.canCreate || *source == create->source) return std::nullopt;
+  return source;
+}
+
 TaskEditorCreateContext taskEditorCreationDefaults(const TaskListCreationConfig& creation, CalendarDay today,
                                                    TaskWhenSlot slot, std::optional<CalendarDay> deadline,
                                                    std::optional<std::string> sectionId) {

@@ -102,5 +102,31 @@ TEST_F(Sessions, ClosingFinishedClosesOnlyItsOwnSession) {
   EXPECT_TRUE(std::holds_alternative<TaskEditorSessionEdit>(state().session));
 }
 
+TEST_F(Sessions, AddToListMovesTheNewTaskWithThatListsDefaults) {
+  const TaskEditorVisibleList inInbox{inbox()};
+  const TaskEditorVisibleList inToday{today()};
+  controller->requestCreate(taskListConfigFor(SystemList::anytime), {.afterTaskId = "x"});
+  const int id = std::get<TaskEditorSessionCreate>(state().session).id;
+  controller->setWhen(TaskWhenDate{tomorrow()}, TaskReminderTimeOfDay{std::chrono::hours{8}});
+
+  // A list's default When replaces a hand-set one and keeps the reminder.
+  EXPECT_EQ(controller->addToList(inToday), TaskEditorAddToListOutcome::applied);
+  EXPECT_EQ(draft().when, OptionalTaskWhen(TaskWhenDate{kToday}));
+  EXPECT_EQ(draft().reminderTime, TaskReminderTimeOfDay{std::chrono::hours{8}});
+  const auto& moved = std::get<TaskEditorSessionCreate>(state().session);
+  EXPECT_EQ(moved.id, id);
+  EXPECT_FALSE(moved.afterTaskId);
+  EXPECT_EQ(controller->addToList(inToday), TaskEditorAddToListOutcome::ignored);  // its own list
+
+  // The Inbox clears the When, even one set by hand.
+  controller->setWhen(TaskWhenDate{tomorrow()});
+  EXPECT_EQ(controller->addToList(inInbox), TaskEditorAddToListOutcome::applied);
+  EXPECT_FALSE(draft().when);
+  EXPECT_EQ(draft().taskHome.destination, TaskMovementDestination(TaskMovementInbox{}));
+
+  controller->close();
+  EXPECT_EQ(controller->addToList(inToday), TaskEditorAddToListOutcome::ignored);
+}
+
 }  // namespace
 }  // namespace velmo::testing

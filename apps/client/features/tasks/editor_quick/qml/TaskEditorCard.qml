@@ -236,6 +236,24 @@ Rectangle {
         Row {
             objectName: "task-editor-actions"
             spacing: 4
+            Rectangle {
+                objectName: "task-editor-add-to-list"
+                visible: card.editor.addToListLabel !== ""
+                width: addLabel.implicitWidth + 16
+                height: 28
+                radius: 6
+                color: addArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.surfaceSunken
+                Accessible.role: Accessible.Button
+                Accessible.name: card.editor.addToListLabel
+                AppText {
+                    id: addLabel
+                    anchors.centerIn: parent
+                    text: card.editor.addToListLabel
+                    textStyle: Theme.text.smallText
+                    color: Theme.colors.textSecondary
+                }
+                MouseArea { id: addArea; anchors.fill: parent; hoverEnabled: true; onClicked: card.editor.addToVisibleList() }
+            }
             Repeater {
                 // A fixed model: the delegates stay while their visibility follows the draft.
                 model: [

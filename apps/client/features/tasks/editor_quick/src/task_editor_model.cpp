@@ -46,7 +46,19 @@ TaskEditorModel::TaskEditorModel(std::shared_ptr<TaskEditorController> controlle
 
 TaskEditorModel::~TaskEditorModel() = default;
 
-void TaskEditorModel::setVisibleList(std::optional<TaskEditorVisibleList> list) { visibleList_ = std::move(list); }
+void TaskEditorModel::setVisibleList(std::optional<TaskEditorVisibleList> list) {
+  visibleList_ = std::move(list);
+  Q_EMIT changed();
+}
+
+QString TaskEditorModel::addToListLabel() const {
+  if (!visibleList_ || state().closing || !taskEditorAddToListSource(state().session, visibleList_->config)) return {};
+  return QStringLiteral("Add to ") + QString::fromStdString(visibleList_->config.title);
+}
+
+void TaskEditorModel::addToVisibleList() {
+  if (visibleList_) controller_->addToList(*visibleList_);
+}
 
 void TaskEditorModel::onStateChanged(const TaskEditorState& previous, const TaskEditorState& next) {
   if (previous.draftSession != next.draftSession) {

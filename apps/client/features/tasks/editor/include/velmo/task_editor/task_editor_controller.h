@@ -78,6 +78,10 @@ class TaskEditorController : public std::enable_shared_from_this<TaskEditorContr
   void taskInList(const TaskListSource& source, const std::string& taskId,
                   std::function<void(std::optional<Task>)> done);
   void noteCreatedTaskHidden();
+  // Moves a new task's draft to another list on screen, with that list's
+  // defaults: the Inbox clears the When, a list's default When replaces it
+  // (keeping the reminder), a picked home stays only for a built-in list.
+  TaskEditorAddToListOutcome addToList(const TaskEditorVisibleList& list);
 
   // -- Draft edits. Each does nothing without a draft.
   void setTitle(const std::u16string& title);

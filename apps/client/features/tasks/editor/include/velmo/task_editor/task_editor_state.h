@@ -85,6 +85,12 @@ struct TaskEditorState {
 
 enum class TaskEditorCreateOutcome { ignored, opened, reopened };
 enum class TaskEditorNewTaskOutcome { opened, focusedDraft, reopened, needsCreatableList };
+enum class TaskEditorAddToListOutcome { ignored, applied };
+
+// The source a create draft may move to: the list's, when it can create and
+// is not the session's own list.
+std::optional<CreatableTaskListSource> taskEditorAddToListSource(const TaskEditorSession& session,
+                                                                 const TaskListConfig& list);
 
 // What a dismissal did: the task it created, whether the editor stands where
 // the write left it (only then are the applied phrases announced), the intent.

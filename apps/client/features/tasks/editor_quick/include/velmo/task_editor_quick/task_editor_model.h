@@ -42,6 +42,7 @@ class TaskEditorModel : public QObject {
   Q_PROPERTY(bool showWhen READ showWhen NOTIFY changed)
   Q_PROPERTY(bool showDeadline READ showDeadline NOTIFY changed)
   Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
+  Q_PROPERTY(QString addToListLabel READ addToListLabel NOTIFY changed)
   Q_PROPERTY(int titleFocusRequests READ titleFocusRequests NOTIFY changed)
   Q_PROPERTY(int hiddenCreateNotices READ hiddenCreateNotices NOTIFY changed)
   Q_PROPERTY(velmo::TaskEditorChecklistModel* checklist READ checklist CONSTANT)
@@ -54,6 +55,7 @@ class TaskEditorModel : public QObject {
 
   // The list on screen: where a new task goes. The Inbox until a page says otherwise.
   void setVisibleList(std::optional<TaskEditorVisibleList> list);
+  const std::optional<TaskEditorVisibleList>& visibleList() const { return visibleList_; }
   TaskEditorController& controller() { return *controller_; }
 
   bool isOpen() const;
@@ -77,6 +79,8 @@ class TaskEditorModel : public QObject {
   bool showWhen() const;
   bool showDeadline() const { return shows(TaskEditorOptionalField::deadline); }
   QString failureMessage() const;
+  // "Add to <list>" while a new task's draft could move to the list on screen; else empty.
+  QString addToListLabel() const;
   int titleFocusRequests() const { return state().titleFocusRequests; }
   int hiddenCreateNotices() const { return state().hiddenCreateNotices; }
   TaskEditorChecklistModel* checklist() { return &checklist_; }
@@ -85,6 +89,7 @@ class TaskEditorModel : public QObject {
 
   // Sessions.
   Q_INVOKABLE void newTask();
+  Q_INVOKABLE void addToVisibleList();
   Q_INVOKABLE void openEditInbox(const QString& taskId);
   Q_INVOKABLE void retryLoad() { controller_->retryEditHydration(); }
   Q_INVOKABLE void closingFinished() { controller_->closingFinished(); }
