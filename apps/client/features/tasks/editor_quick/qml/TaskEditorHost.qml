@@ -75,12 +75,18 @@ Item {
         color: Theme.colors.textSecondary
     }
 
-    // Announced once per created task the list hides.
-    Text {
+    // Announced once per created task the list hides: a live region, as the
+    // command palette's (Qt 6.4 has no announcement call).
+    Item {
+        id: announcer
         objectName: "task-editor-announcement"
-        visible: false
+        property string text: ""
+        property int notices: host.editor.hiddenCreateNotices
+        onNoticesChanged: {
+            text = ""
+            text = "Task created. It is hidden by the current view."
+        }
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-        text: host.editor.hiddenCreateNotices > 0 ? "Task created. It is hidden by the current view." : ""
     }
 }
