@@ -498,27 +498,24 @@ void TaskEditorController::setTitle(const std::u16string& title) {
 std::optional<ParsedTaskIntent> TaskEditorController::syncNaturalLanguageFromTitle() {
   if (!state_.draft) return std::nullopt;
   auto intent = parser_.parse(state_.draft->title, naturalLanguageContext(), state_.draft->ignoredNaturalLanguageTokens);
-  auto result = syncTaskEditorNaturalLanguage(*state_.draft, intent, state_.metadataOrigins, state_.visibleFields,
-                                              recognisedTagNames_);
+  installRecognition(syncTaskEditorNaturalLanguage(*state_.draft, intent, state_.metadataOrigins,
+                                                   state_.visibleFields, recognisedTagNames_));
+  return intent;
+}
+
+void TaskEditorController::installRecognition(TaskEditorNaturalLanguageResult result) {
   recognisedTagNames_ = std::move(result.recognisedTagNames);
   auto next = state_;
   next.draft = std::move(result.draft);
   next.metadataOrigins = std::move(result.metadataOrigins);
   next.visibleFields = std::move(result.visibleFields);
   setState(std::move(next));
-  return intent;
 }
 
 void TaskEditorController::clearNaturalLanguageFields() {
   if (!state_.draft) return;
-  auto result = clearTaskEditorNaturalLanguageFields(*state_.draft, state_.metadataOrigins, state_.visibleFields,
-                                                     recognisedTagNames_);
-  recognisedTagNames_ = std::move(result.recognisedTagNames);
-  auto next = state_;
-  next.draft = std::move(result.draft);
-  next.metadataOrigins = std::move(result.metadataOrigins);
-  next.visibleFields = std::move(result.visibleFields);
-  setState(std::move(next));
+  installRecognition(clearTaskEditorNaturalLanguageFields(*state_.draft, state_.metadataOrigins, state_.visibleFields,
+                                                         recognisedTagNames_));
 }
 
 void TaskEditorController::setNotes(const std::string& notes) {

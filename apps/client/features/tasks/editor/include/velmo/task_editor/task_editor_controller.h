@@ -139,6 +139,7 @@ class TaskEditorController : public std::enable_shared_from_this<TaskEditorContr
   bool isCommitCurrent(int sessionId) const;
   void updateDraft(const std::function<void(TaskEditorDraft&)>& change, bool dirty = true);
   void lockPickedByHand(TaskInputTokenKind kind);
+  void installRecognition(TaskEditorNaturalLanguageResult result);
   void updateChecklistRow(const std::string& localId, const std::function<void(TaskEditorChecklistRow&)>& update);
 
   using Failure = TaskFailure;
