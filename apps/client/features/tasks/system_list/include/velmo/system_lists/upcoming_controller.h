@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "velmo/system_lists/facade_watch.h"
+#include "velmo/system_lists/planned_day_sections.h"
+#include "velmo/system_lists/upcoming_agenda.h"
+#include "velmo/task_list_shared/controllers/task_list_write_intents.h"
+
+namespace velmo {
+
+// The weeks between this week and the map's first week: 0 or more, in steps of two.
+class UpcomingWeekMapOffset {
+ public:
+  int value() const { return weeks_; }
+  int next() { return weeks_ += 2; }
+  int previous() { return weeks_ = std::max(0, weeks_ - 2); }
+  int reset() { return weeks_ = 0; }
+
+ private:
+  int weeks_ = 0;
+};
+
+// What Upcoming is built from besides its data.
+struct UpcomingInputs {
+  CalendarDay today;
+  std::optional<Instant> finishedSince;
+  int firstWeekday = 1;
+  UpcomingMode mode = UpcomingMode::byDay;  // by project while the view groups by project
+  TaskFilter filter;
+  std::string localeName = "en_US";
+};
+
+// The Upcoming list: the list's tasks with the open projects and areas,
+// narrowed by the view's filter into the agenda and its week map; the map's
+// paging, the day last picked on it, and rescheduling dropped tasks.
+class UpcomingController {
+ public:
+  struct Services {
+    StorageFacade<LocalDataCore>* storage;
+    TaskWriteRecorder* recorder;
+    TaskListToasts* toasts;
+  };
+
+  UpcomingController(Services services, UpcomingInputs inputs);
+
+  const UpcomingAgenda& agenda() const { return agenda_; }
+  void setOnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+  void setInputs(UpcomingInputs inputs);
+
+  void retry();
+  int showNextWeeks();
+  int showPreviousWeeks();
+  int showThisWeek();
+  void selectDay(CalendarDay day) { selectedDay_ = day; }
+  const std::optional<CalendarDay>& selectedDay() const { return selectedDay_; }
+
+  // Plans the tasks for the day (whole day) as one step, "Move to Today" or
+  // "Set When"; the tasks already planned so are left alone. Answers true
+  // only when a task changed. The tasks are read and written in one job.
+  void rescheduleTasks(std::vector<std::string> taskIds, CalendarDay day, std::function<void(bool)> done);
+
+  TaskListWriteIntents& writes() { return writes_; }
+
+ private:
+  struct Data {
+    TaskList tasks;
+    std::vector<Project> projects;
+    std::vector<Area> areas;
+    bool operator==(const Data&) const = default;
+  };
+
+  void openStream();
+  void build();
+
+  Services services_;
+  UpcomingInputs inputs_;
+  std::shared_ptr<CalendarDay> day_;
+  UpcomingWeekMapOffset offset_;
+  std::optional<CalendarDay> selectedDay_;
+  UpcomingAgenda agenda_ = UpcomingAgenda::loading(UpcomingMode::byDay);
+  std::function<void()> changed_;
+  TaskListWriteIntents writes_;
+  FacadeWatch<Data> data_;
+};
+
+}  // namespace velmo
