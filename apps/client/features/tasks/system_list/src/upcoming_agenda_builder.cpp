@@ -36,9 +36,9 @@ std::string dayId(CalendarDay day) { return "day:" + formatDateOnly(day); }
 // "day:", "week:" or "month:" id of a day after today.
 std::optional<std::string> byDaySectionId(CalendarDay day, CalendarDay today, int firstWeekday) {
   if (day <= today) return std::nullopt;
-  if (day <= addDays(today, 7)) return dayId(day);
+  if (day <= plusDays(today, 7)) return dayId(day);
   const CalendarDay weekStart = weekStartOf(day, firstWeekday);
-  if (weekStart < addDays(today, 28)) return "week:" + formatDateOnly(weekStart);
+  if (weekStart < plusDays(today, 28)) return "week:" + formatDateOnly(weekStart);
   return "month:" + std::to_string(static_cast<int>(day.year())) + "-" +
          std::to_string(static_cast<unsigned>(day.month()));
 }
@@ -63,7 +63,7 @@ UpcomingPeriodHeader laterHeader(const std::string& id, CalendarDay day, Calenda
                                  const std::string& locale) {
   if (id.starts_with("week:")) {
     const CalendarDay weekStart = weekStartOf(day, firstWeekday);
-    const CalendarDay nextWeek = addDays(weekStartOf(today, firstWeekday), 7);
+    const CalendarDay nextWeek = plusDays(weekStartOf(today, firstWeekday), 7);
     if (weekStart == nextWeek) return {"Rest of next week", std::nullopt};
     const auto weeks = (sys_days{weekStart} - sys_days{nextWeek}).count() / 7 + 1;
     return {"Week of " + formatDate(weekStart, "d MMM", locale), "in " + std::to_string(weeks) + " weeks"};
@@ -84,7 +84,7 @@ UpcomingAgenda byDayAgenda(const UpcomingAgendaInputs& in, const std::vector<Ent
     if (const auto day = upcomingAgendaDay(*hidden, today)) ++hiddenByDay[formatDateOnly(*day)];
   }
   for (int i = 1; i <= 7; ++i) {
-    const CalendarDay day = addDays(today, i);
+    const CalendarDay day = plusDays(today, i);
     const std::string weekday = formatDate(day, "EEEE", in.localeName);
     TaskSection section = agendaSection(dayId(day), i == 1 ? "Tomorrow" : weekday, true);
     for (const auto& entry : entries) {
@@ -94,13 +94,13 @@ UpcomingAgenda byDayAgenda(const UpcomingAgendaInputs& in, const std::vector<Ent
     agenda.headers.emplace(section.id,
                            UpcomingDayHeader{day, *section.title, i == 1 ? weekday : "in " + std::to_string(i) + " days",
                                              section.tasks.size(), hidden == hiddenByDay.end() ? 0 : hidden->second,
-                                             i > 1 && isoWeekday(day) == in.firstWeekday
+                                             i > 1 && weekdayNumber(day) == in.firstWeekday
                                                  ? std::optional<std::string>("Next week")
                                                  : std::nullopt});
     sections.push_back(std::move(section));
   }
 
-  const CalendarDay horizon = addDays(today, 8);
+  const CalendarDay horizon = plusDays(today, 8);
   std::unordered_map<std::string, std::size_t> laterIndex;
   for (const auto& entry : sortedByDay(entries)) {
     if (entry.day < horizon) continue;
@@ -150,7 +150,7 @@ UpcomingAgenda byProjectAgenda(const UpcomingAgendaInputs& in, const std::vector
 
 UpcomingWeekMap buildWeekMap(const UpcomingAgendaInputs& in, const std::vector<Entry>& entries) {
   const CalendarDay today = in.today;
-  const CalendarDay start = addDays(weekStartOf(today, in.firstWeekday), 7 * std::max(0, in.weekMapOffset));
+  const CalendarDay start = plusDays(weekStartOf(today, in.firstWeekday), 7 * std::max(0, in.weekMapOffset));
   std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> counts;  // (when, deadline)
   for (const auto& task : in.snapshot.tasks) {
     if (const auto* date = task->when ? std::get_if<TaskWhenDate>(&*task->when) : nullptr) {
@@ -160,25 +160,25 @@ UpcomingWeekMap buildWeekMap(const UpcomingAgendaInputs& in, const std::vector<E
   }
   std::set<std::string> laterSections;
   for (const auto& entry : entries) {
-    if (entry.day > addDays(today, 7)) laterSections.insert(*byDaySectionId(entry.day, today, in.firstWeekday));
+    if (entry.day > plusDays(today, 7)) laterSections.insert(*byDaySectionId(entry.day, today, in.firstWeekday));
   }
 
   UpcomingWeekMap map;
   for (int j = 0; j < 7; ++j) {
-    const std::string name = formatDate(addDays(start, j), "E", in.localeName);
+    const std::string name = formatDate(plusDays(start, j), "E", in.localeName);
     // The first user-perceived letter; weekday abbreviations start with a letter of one code point.
     std::size_t length = name.empty() ? 0 : 1;
     while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) ++length;
     map.weekdays.push_back(name.substr(0, length));
   }
   for (int j = 0; j < 14; ++j) {
-    const CalendarDay day = addDays(start, j);
+    const CalendarDay day = plusDays(start, j);
     UpcomingMapDay mapDay{day, day < today    ? UpcomingMapDayTiming::past
                                : day == today ? UpcomingMapDayTiming::today
                                               : UpcomingMapDayTiming::future};
     if (mapDay.timing == UpcomingMapDayTiming::future) {
       const auto id = byDaySectionId(day, today, in.firstWeekday);
-      if (day <= addDays(today, 7) || laterSections.contains(*id)) mapDay.sectionId = id;
+      if (day <= plusDays(today, 7) || laterSections.contains(*id)) mapDay.sectionId = id;
     }
     if (mapDay.timing != UpcomingMapDayTiming::past) {
       const auto found = counts.find(formatDateOnly(day));
@@ -191,13 +191,13 @@ UpcomingWeekMap buildWeekMap(const UpcomingAgendaInputs& in, const std::vector<E
 
 }  // namespace
 
-CalendarDay addDays(CalendarDay day, int count) { return CalendarDay{sys_days{day} + days{count}}; }
+CalendarDay plusDays(CalendarDay day, int count) { return CalendarDay{sys_days{day} + days{count}}; }
 
-int isoWeekday(CalendarDay day) { return static_cast<int>(std::chrono::weekday{sys_days{day}}.iso_encoding()); }
+int weekdayNumber(CalendarDay day) { return static_cast<int>(std::chrono::weekday{sys_days{day}}.iso_encoding()); }
 
 CalendarDay weekStartOf(CalendarDay day, int firstWeekday) {
-  const int back = ((isoWeekday(day) - firstWeekday) % 7 + 7) % 7;
-  return addDays(day, -back);
+  const int back = ((weekdayNumber(day) - firstWeekday) % 7 + 7) % 7;
+  return plusDays(day, -back);
 }
 
 std::optional<CalendarDay> upcomingAgendaDay(const Task& task, CalendarDay today) {

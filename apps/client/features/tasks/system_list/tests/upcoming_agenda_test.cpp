@@ -83,10 +83,10 @@ TEST(UpcomingAgendaTest, TheDayBeforeTheFirstWeekdayHasNoRestOfNextWeek) {
 }
 
 TEST(UpcomingAgendaTest, PlacementByWhenThenByDeadline) {
-  const CalendarDay inThree = addDays(kWednesday, 3);
+  const CalendarDay inThree = plusDays(kWednesday, 3);
   Task someday = *upcoming("someday", std::nullopt, inThree);
   someday.when = TaskWhenSomeday{};
-  const auto agenda = agendaOf({upcoming("whenAndDeadline", addDays(kWednesday, 2), addDays(kWednesday, 5)),
+  const auto agenda = agendaOf({upcoming("whenAndDeadline", plusDays(kWednesday, 2), plusDays(kWednesday, 5)),
                                 upcoming("dueOnly", kWednesday, inThree),
                                 std::make_shared<const Task>(someday)});
   EXPECT_EQ(layoutOf(agenda.state)[1].second, (std::vector<std::string>{"whenAndDeadline"}));
@@ -94,28 +94,28 @@ TEST(UpcomingAgendaTest, PlacementByWhenThenByDeadline) {
   EXPECT_EQ(readyOf(agenda.state)->tasks.size(), 2u);
   // The deadline still counts on the map, on its own day.
   const auto& days = agenda.weekMap->days;
-  const auto dayFive = std::ranges::find(days, addDays(kWednesday, 5), &UpcomingMapDay::date);
+  const auto dayFive = std::ranges::find(days, plusDays(kWednesday, 5), &UpcomingMapDay::date);
   EXPECT_EQ(dayFive->deadlineCount, 1u);
   EXPECT_EQ(dayFive->taskCount, 0u);
 }
 
 TEST(UpcomingAgendaTest, HiddenTasksCountOnlyOnTheDayHeaders) {
   const auto agenda = agendaOf({}, kWednesday, 1,
-                               {upcoming("h1", addDays(kWednesday, 2)), upcoming("h2", addDays(kWednesday, 2)),
-                                upcoming("h3", addDays(kWednesday, 2))});
+                               {upcoming("h1", plusDays(kWednesday, 2)), upcoming("h2", plusDays(kWednesday, 2)),
+                                upcoming("h3", plusDays(kWednesday, 2))});
   // No entry at all: no sections, the week map still there.
   EXPECT_TRUE(readyOf(agenda.state)->sections.empty());
   ASSERT_TRUE(agenda.weekMap);
 
-  const auto some = agendaOf({upcoming("v", addDays(kWednesday, 1))}, kWednesday, 1,
-                             {upcoming("h1", addDays(kWednesday, 2)), upcoming("h2", addDays(kWednesday, 2))});
+  const auto some = agendaOf({upcoming("v", plusDays(kWednesday, 1))}, kWednesday, 1,
+                             {upcoming("h1", plusDays(kWednesday, 2)), upcoming("h2", plusDays(kWednesday, 2))});
   const auto& day = header<UpcomingDayHeader>(some, "day:2027-03-05");
   EXPECT_EQ(day.taskCount, 0u);
   EXPECT_EQ(day.hiddenCount, 2u);
 }
 
 TEST(UpcomingAgendaTest, WeekMapStartsOnThisWeeksFirstDayAndLeadsOnlyToExistingSections) {
-  const auto agenda = agendaOf({upcoming("d", addDays(kWednesday, 1)), upcoming("later", addDays(kWednesday, 11))});
+  const auto agenda = agendaOf({upcoming("d", plusDays(kWednesday, 1)), upcoming("later", plusDays(kWednesday, 11))});
   const auto& map = *agenda.weekMap;
   EXPECT_EQ(map.weekdays, (std::vector<std::string>{"M", "T", "W", "T", "F", "S", "S"}));
   ASSERT_EQ(map.days.size(), 14u);
@@ -132,15 +132,15 @@ TEST(UpcomingAgendaTest, WeekMapStartsOnThisWeeksFirstDayAndLeadsOnlyToExistingS
 }
 
 TEST(UpcomingAgendaTest, ByProjectGroupsByHomeInAgendaDayOrder) {
-  Task a = *upcoming("p-late", addDays(kWednesday, 9));
+  Task a = *upcoming("p-late", plusDays(kWednesday, 9));
   a.projectId = "p";
-  Task b = *upcoming("p-soon", addDays(kWednesday, 1));
+  Task b = *upcoming("p-soon", plusDays(kWednesday, 1));
   b.projectId = "p";
-  Task inbox = *upcoming("inbox", addDays(kWednesday, 4));
+  Task inbox = *upcoming("inbox", plusDays(kWednesday, 4));
   inbox.homeType = TaskHomeType::inbox;
   UpcomingAgendaInputs in{.mode = UpcomingMode::byProject, .today = kWednesday};
   in.snapshot.tasks = {std::make_shared<const Task>(a), std::make_shared<const Task>(b),
-                       std::make_shared<const Task>(inbox), upcoming("loose", addDays(kWednesday, 2))};
+                       std::make_shared<const Task>(inbox), upcoming("loose", plusDays(kWednesday, 2))};
   in.snapshot.projects = {Project({.id = "p", .title = "Garden", .areaId = "gone"})};
   const auto agenda = buildUpcomingAgenda(in);
   EXPECT_EQ(layoutOf(agenda.state), (Layout{{"home:inbox", {"inbox"}},

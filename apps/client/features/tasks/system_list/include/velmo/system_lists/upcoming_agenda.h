@@ -96,8 +96,8 @@ UpcomingAgenda buildUpcomingAgenda(const UpcomingAgendaInputs& inputs);
 // The first day of the week holding `day`.
 CalendarDay weekStartOf(CalendarDay day, int firstWeekday);
 // 1 Monday ... 7 Sunday.
-int isoWeekday(CalendarDay day);
-CalendarDay addDays(CalendarDay day, int days);
+int weekdayNumber(CalendarDay day);
+CalendarDay plusDays(CalendarDay day, int days);
 // The agenda day of a task: its planned day after today, else its deadline
 // after today when it is planned for anytime or a day up to today.
 std::optional<CalendarDay> upcomingAgendaDay(const Task& task, CalendarDay today);
