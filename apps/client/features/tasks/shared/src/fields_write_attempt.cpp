@@ -1,6 +1,7 @@
 #include "velmo/task_list_shared/controllers/fields_write_attempt.h"
 
 #include "velmo/base/errors.h"
+#include "velmo/task_list_shared/controllers/recorded_write.h"
 
 namespace velmo {
 
@@ -22,34 +23,24 @@ void FieldsWriteAttempt::enqueueOn(ReorderQueue& queue, std::function<void(bool)
   queue.enqueue<bool>(
       [self = shared_from_this()](std::function<void(bool)> complete) {
         self->answer = std::move(complete);
-        self->run(false);
+        self->run();
       },
       std::move(done));
 }
 
-void FieldsWriteAttempt::run(bool retried) {
+void FieldsWriteAttempt::run() {
   const CalendarDay day = today();
   auto self = shared_from_this();
-  storage->run(
-      [self, day](LocalDataCore& core) -> Result<TaskFieldsReceipt, TaskFailure> {
-        if (!core.tasks) return std::unexpected(TaskFailure(TaskStorageFailure{}));
-        try {
-          return self->write(*core.tasks, day);
-        } catch (...) {
-          return std::unexpected(mapTaskError(std::current_exception()));
-        }
+  auto changed = std::make_shared<bool>(false);
+  runRecordedWrite<TaskFieldsReceipt>(
+      storage, recorder, failureText, [self, day](TaskRepositoryImpl& tasks) { return self->write(tasks, day); },
+      [self, changed](const TaskFieldsReceipt& receipt, bool retried) {
+        if (!retried) *changed = !receipt.isEmpty();
+        if (!receipt.isEmpty()) self->recorder->recordTaskFields(receipt, self->label);
       },
-      std::function<void(std::expected<Result<TaskFieldsReceipt, TaskFailure>, std::exception_ptr>)>(
-          [self, retried](std::expected<Result<TaskFieldsReceipt, TaskFailure>, std::exception_ptr> reply) {
-            const Result<TaskFieldsReceipt, TaskFailure> result =
-                reply ? std::move(*reply) : std::unexpected(mapTaskError(reply.error()));
-            const bool changed = result && !result->isEmpty();
-            if (changed) self->recorder->recordTaskFields(*result, self->label);
-            if (!result) self->recorder->showWriteFailure(result.error(), self->failureText, [self] { self->run(true); });
-            if (!retried && self->answer) {
-              std::exchange(self->answer, {})(self->answersChanged ? changed : result.has_value());
-            }
-          }));
+      [self, changed](bool succeeded) {
+        if (self->answer) std::exchange(self->answer, {})(self->answersChanged ? *changed : succeeded);
+      });
 }
 
 }  // namespace velmo

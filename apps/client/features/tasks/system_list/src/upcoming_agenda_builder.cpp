@@ -164,13 +164,7 @@ UpcomingWeekMap buildWeekMap(const UpcomingAgendaInputs& in, const std::vector<E
   }
 
   UpcomingWeekMap map;
-  for (int j = 0; j < 7; ++j) {
-    const std::string name = formatDate(plusDays(start, j), "E", in.localeName);
-    // The first user-perceived letter; weekday abbreviations start with a letter of one code point.
-    std::size_t length = name.empty() ? 0 : 1;
-    while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) ++length;
-    map.weekdays.push_back(name.substr(0, length));
-  }
+  for (int j = 0; j < 7; ++j) map.weekdays.push_back(weekdayInitial(plusDays(start, j), in.localeName));
   for (int j = 0; j < 14; ++j) {
     const CalendarDay day = plusDays(start, j);
     UpcomingMapDay mapDay{day, day < today    ? UpcomingMapDayTiming::past
@@ -190,6 +184,14 @@ UpcomingWeekMap buildWeekMap(const UpcomingAgendaInputs& in, const std::vector<E
 }
 
 }  // namespace
+
+std::string weekdayInitial(CalendarDay day, const std::string& localeName) {
+  const std::string name = formatDate(day, "E", localeName);
+  // One user-perceived letter: the lead byte and its continuation bytes.
+  std::size_t length = name.empty() ? 0 : 1;
+  while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) ++length;
+  return name.substr(0, length);
+}
 
 CalendarDay plusDays(CalendarDay day, int count) { return CalendarDay{sys_days{day} + days{count}}; }
 

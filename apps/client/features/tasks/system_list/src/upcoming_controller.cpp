@@ -142,7 +142,7 @@ void UpcomingController::rescheduleTasks(std::vector<std::string> taskIds, Calen
       return tasks.updateTasksWhen(TaskWhenUpdateRequest{kept, TaskWhenDate{day}});
     });
   };
-  attempt->run(false);
+  attempt->run();
 }
 
 }  // namespace velmo

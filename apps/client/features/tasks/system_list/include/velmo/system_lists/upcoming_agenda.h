@@ -98,6 +98,8 @@ CalendarDay weekStartOf(CalendarDay day, int firstWeekday);
 // 1 Monday ... 7 Sunday.
 int weekdayNumber(CalendarDay day);
 CalendarDay plusDays(CalendarDay day, int days);
+// The first letter of the locale's abbreviated weekday name ("E").
+std::string weekdayInitial(CalendarDay day, const std::string& localeName);
 // The agenda day of a task: its planned day after today, else its deadline
 // after today when it is planned for anytime or a day up to today.
 std::optional<CalendarDay> upcomingAgendaDay(const Task& task, CalendarDay today);

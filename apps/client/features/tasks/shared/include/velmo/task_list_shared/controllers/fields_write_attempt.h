@@ -34,7 +34,7 @@ struct FieldsWriteAttempt : std::enable_shared_from_this<FieldsWriteAttempt> {
 
   // Queued behind the writes before it (a list's reorders); `done` gets the answer.
   void enqueueOn(ReorderQueue& queue, std::function<void(bool)> done);
-  void run(bool retried);
+  void run();
 };
 
 }  // namespace velmo
