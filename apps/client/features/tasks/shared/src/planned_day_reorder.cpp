@@ -1,7 +1,5 @@
 #include "velmo/task_list_shared/controllers/planned_day_reorder.h"
 
-#include "velmo/task_list_shared/controllers/fields_write_attempt.h"
-
 namespace velmo {
 
 std::map<std::string, OptionalTaskWhen> plannedDayReorderWhenByTaskId(
@@ -18,10 +16,16 @@ std::map<std::string, OptionalTaskWhen> plannedDayReorderWhenByTaskId(
 
 PlannedDayReorder::PlannedDayReorder(Services services, SystemTaskListId listId, int dayOffset,
                                      std::map<std::string, TaskWhenSlot> slotBySectionId)
-    : services_(std::make_shared<const Services>(std::move(services))),
-      listId_(listId),
-      dayOffset_(dayOffset),
-      slotBySectionId_(std::move(slotBySectionId)) {}
+    : reorder_(
+          std::move(services),
+          [listId](TaskRepository& tasks, CalendarDay today) {
+            return readStoredOrder(tasks.watchSystemTaskListTasks(listId, today));
+          },
+          [dayOffset, slots = std::move(slotBySectionId)](TaskRepository& tasks, const TaskReorderEvent& event,
+                                                          const std::vector<std::string>& order, CalendarDay today) {
+            return tasks.reorderTodayTasks(event.taskIds, order,
+                                           plannedDayReorderWhenByTaskId(today, dayOffset, event, slots));
+          }) {}
 
 PlannedDayReorder PlannedDayReorder::forToday(Services services) {
   return PlannedDayReorder(std::move(services), SystemTaskListId::today, 0,
@@ -35,20 +39,6 @@ PlannedDayReorder PlannedDayReorder::forTomorrow(Services services) {
                            {{"tomorrow-morning", TaskWhenSlot::morning},
                             {"tomorrow-afternoon", TaskWhenSlot::afternoon},
                             {"tomorrow-evening", TaskWhenSlot::evening}});
-}
-
-void PlannedDayReorder::apply(TaskReorderEvent event, TaskListPaneReady visible, std::function<void(bool)> done) {
-  auto attempt = std::make_shared<FieldsWriteAttempt>();
-  attempt->storage = services_->storage;
-  attempt->recorder = services_->recorder;
-  attempt->today = services_->today;
-  attempt->write = [listId = listId_, dayOffset = dayOffset_, slots = slotBySectionId_, event = std::move(event),
-                    visible = std::move(visible)](TaskRepositoryImpl& tasks, CalendarDay today) {
-    const auto order =
-        orderedTaskIdsAfterVisibleReorder(event, storedListOrder(tasks.watchSystemTaskListTasks(listId, today)), visible);
-    return tasks.reorderTodayTasks(event.taskIds, order, plannedDayReorderWhenByTaskId(today, dayOffset, event, slots));
-  };
-  attempt->enqueueOn(queue_, std::move(done));
 }
 
 }  // namespace velmo

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "velmo/app_undo/undo_labels.h"
 #include "velmo/task_list_shared/controllers/recorded_write.h"
-#include "velmo/task_list_shared/controllers/task_write_labels.h"
 #include "velmo/task_list_shared/mappers/locale_dates.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
@@ -18,8 +18,11 @@ constexpr const char* kRepeatCycleToastId = "task-list.repeat-cycle";
 template <class Receipt>
 void runWrite(const std::shared_ptr<const Services>& services, std::string failureText, RepositoryCall<Receipt> call,
               std::function<void(const Receipt&, bool retried)> onSuccess, std::function<void(bool)> answer) {
-  runRecordedWrite<Receipt>(services->storage, services->recorder, std::move(failureText), std::move(call),
-                            std::move(onSuccess), std::move(answer));
+  runRecordedWrite<Receipt>(*services->storage, *services->recorder, std::move(failureText), std::move(call),
+                            [services, onSuccess = std::move(onSuccess)](const Receipt& receipt, bool retried) {
+                              if (onSuccess) onSuccess(receipt, retried);
+                            },
+                            std::move(answer));
 }
 
 std::size_t distinctCount(const std::vector<std::string>& ids) { return std::set<std::string>(ids.begin(), ids.end()).size(); }
@@ -156,7 +159,7 @@ void TaskListWriteIntents::skipTaskOccurrence(std::string id, std::string title,
   runWrite<TaskStatusReceipt>(
       services_, "Unable to skip this one.", [id](TaskRepository& tasks) { return tasks.skipTaskOccurrence(id); },
       [services = services_, title, step](const TaskStatusReceipt& receipt, bool) {
-        *step = services->recorder->recordStatusCorrection(receipt, taskSkipStepLabel(title), kTaskSkipReportLabel);
+        *step = services->recorder->recordStatusCorrection(receipt, taskSkipStepLabel(title).text, taskSkipStepLabel(title).report);
         if (receipt.cycles.size() != 1) return;
         services->recorder->claimCycleToast();  // a pending completion announcement is now outdated
         showRepeatCycleToast(*services, receipt.cycles.front(), **step, title);

@@ -237,7 +237,7 @@ void LogbookController::correct(const std::string& failureText, const std::strin
                                 std::function<void(std::optional<UndoStepId>)> done) {
   auto step = std::make_shared<std::optional<UndoStepId>>();
   runRecordedWrite<TaskStatusReceipt>(
-      services_.storage, services_.recorder, failureText, std::move(call),
+      *services_.storage, *services_.recorder, failureText, std::move(call),
       [recorder = services_.recorder, label, step](const TaskStatusReceipt& receipt, bool retried) {
         if (receipt.isEmpty()) return;
         const auto id = recorder->recordStatusCorrection(receipt, label, label);

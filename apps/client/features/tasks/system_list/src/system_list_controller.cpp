@@ -20,6 +20,28 @@ TaskList filtered(const TaskList& tasks, const TaskFilter& filter) {
   return kept;
 }
 
+// The Inbox orders its open tasks only; Anytime and Someday the whole list.
+StoredOrderReorder::ReadOrder flatListOrderReader(std::optional<SystemTaskListId> listId) {
+  return [listId](TaskRepository& tasks, CalendarDay today) {
+    if (listId) return readStoredOrder(tasks.watchSystemTaskListTasks(*listId, today));
+    return readStoredOrder(tasks.watchInboxTasks(std::nullopt, today).map([](const TaskList& list) {
+      TaskList open;
+      for (const auto& task : list) {
+        if (task->status == TaskStatus::active) open.push_back(task);
+      }
+      return open;
+    }));
+  };
+}
+
+StoredOrderReorder::WriteOrder flatListOrderWriter(std::optional<SystemTaskListId> listId) {
+  return [listId](TaskRepository& tasks, const TaskReorderEvent& event, const std::vector<std::string>& order,
+                  CalendarDay) {
+    return listId ? tasks.reorderSystemTaskListTasks(*listId, event.taskIds, order)
+                  : tasks.reorderInboxTasks(event.taskIds, order);
+  };
+}
+
 }  // namespace
 
 TaskListPaneReady systemListReadyState(SystemList list, const TaskList& tasks, const SystemListInputs& inputs) {
@@ -54,8 +76,8 @@ SystemListController::SystemListController(Services services, SystemList list, S
   } else if (list == SystemList::tomorrow) {
     plannedDayReorder_.emplace(PlannedDayReorder::forTomorrow({services.storage, services.recorder, today}));
   } else if (taskListConfigFor(list).taskList.dnd.reorderEnabled) {
-    manualReorder_.emplace(ManualListReorder::Services{services.storage, services.recorder, today},
-                           systemListInfo(list).id);
+    manualReorder_.emplace(StoredOrderReorder::Services{services.storage, services.recorder, today},
+                           flatListOrderReader(systemListInfo(list).id), flatListOrderWriter(systemListInfo(list).id));
   }
   openStream();
 }

@@ -3,8 +3,8 @@
 #include <unordered_set>
 
 #include "velmo/data/streams/combine_latest.h"
-#include "velmo/task_list_shared/controllers/fields_write_attempt.h"
-#include "velmo/task_list_shared/controllers/task_write_labels.h"
+#include "velmo/app_undo/undo_labels.h"
+#include "velmo/task_list_shared/controllers/recorded_write.h"
 #include "velmo/task_list_shared/mappers/task_list_mappers.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
@@ -127,22 +127,24 @@ void UpcomingController::rescheduleTasks(std::vector<std::string> taskIds, Calen
     if (done) done(false);
     return;
   }
-  auto attempt = std::make_shared<FieldsWriteAttempt>();
-  attempt->storage = services_.storage;
-  attempt->recorder = services_.recorder;
-  attempt->today = [day = day_] { return *day; };
-  attempt->label = taskWhenBatchStepLabel(inputs_.today, {TaskWhenDate{day}});
-  attempt->failureText = "Unable to reschedule tasks.";
-  attempt->answersChanged = true;
-  attempt->answer = std::move(done);
-  attempt->write = [ids = std::move(taskIds), day](TaskRepositoryImpl& tasks, CalendarDay) {
-    return tasks.database().transaction([&]() -> Result<TaskFieldsReceipt, TaskFailure> {
-      const auto kept = idsToReschedule(tasks, ids, day);
-      if (kept.empty()) return TaskFieldsReceipt{};
-      return tasks.updateTasksWhen(TaskWhenUpdateRequest{kept, TaskWhenDate{day}});
-    });
-  };
-  attempt->run();
+  const std::string label = taskWhenBatchStepLabel(inputs_.today, {TaskWhenDate{day}});
+  auto changed = std::make_shared<bool>(false);
+  runRecordedWrite<TaskFieldsReceipt>(
+      *services_.storage, *services_.recorder, "Unable to reschedule tasks.",
+      [ids = std::move(taskIds), day](TaskRepositoryImpl& tasks) {
+        return tasks.database().transaction([&]() -> Result<TaskFieldsReceipt, TaskFailure> {
+          const auto kept = idsToReschedule(tasks, ids, day);
+          if (kept.empty()) return TaskFieldsReceipt{};
+          return tasks.updateTasksWhen(TaskWhenUpdateRequest{kept, TaskWhenDate{day}});
+        });
+      },
+      [recorder = services_.recorder, label, changed](const TaskFieldsReceipt& receipt, bool retried) {
+        if (!retried) *changed = !receipt.isEmpty();
+        if (!receipt.isEmpty()) recorder->recordTaskFields(receipt, label);
+      },
+      [changed, done = std::move(done)](bool succeeded) {
+        if (done) done(succeeded && *changed);
+      });
 }
 
 }  // namespace velmo

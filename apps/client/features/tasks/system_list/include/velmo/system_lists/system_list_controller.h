@@ -7,8 +7,8 @@
 
 #include "velmo/system_lists/facade_watch.h"
 #include "velmo/system_lists/planned_day_sections.h"
-#include "velmo/task_list_shared/controllers/manual_list_reorder.h"
 #include "velmo/task_list_shared/controllers/planned_day_reorder.h"
+#include "velmo/task_list_shared/controllers/stored_order_reorder.h"
 #include "velmo/task_list_shared/controllers/task_list_write_intents.h"
 
 namespace velmo {
@@ -71,7 +71,7 @@ class SystemListController {
   std::function<void()> changed_;
   TaskListWriteIntents writes_;
   std::optional<PlannedDayReorder> plannedDayReorder_;
-  std::optional<ManualListReorder> manualReorder_;
+  std::optional<StoredOrderReorder> manualReorder_;
   FacadeWatch<TaskList> tasks_;
 };
 
