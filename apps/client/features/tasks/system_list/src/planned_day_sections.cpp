@@ -35,6 +35,15 @@ TaskListPaneReady appendReviewSection(TaskListPaneReady ready, const std::string
 
 }  // namespace
 
+TaskList filteredTasks(const TaskList& tasks, const TaskFilter& filter) {
+  if (!filter) return tasks;
+  TaskList kept;
+  for (const auto& task : tasks) {
+    if (filter(*task)) kept.push_back(task);
+  }
+  return kept;
+}
+
 std::vector<TaskSection> buildTodayTaskSections(const TaskList& tasks, const std::set<TaskWhenSlot>& slots) {
   return buildSystemTaskListTimeOfDaySections(tasks, slots, todaySectionNames());
 }

@@ -11,15 +11,6 @@ namespace {
 
 bool isPlannedDay(SystemList list) { return list == SystemList::today || list == SystemList::tomorrow; }
 
-TaskList filtered(const TaskList& tasks, const TaskFilter& filter) {
-  if (!filter) return tasks;
-  TaskList kept;
-  for (const auto& task : tasks) {
-    if (filter(*task)) kept.push_back(task);
-  }
-  return kept;
-}
-
 // The Inbox orders its open tasks only; Anytime and Someday the whole list.
 StoredOrderReorder::ReadOrder flatListOrderReader(std::optional<SystemTaskListId> listId) {
   return [listId](TaskRepository& tasks, CalendarDay today) {
@@ -47,9 +38,9 @@ StoredOrderReorder::WriteOrder flatListOrderWriter(std::optional<SystemTaskListI
 TaskListPaneReady systemListReadyState(SystemList list, const TaskList& tasks, const SystemListInputs& inputs) {
   const auto& config = taskListConfigFor(list);
   auto [finished, open] = splitFinishedTasks(tasks, inputs.finishedSince);
-  TaskListPaneReady ready{.tasks = filtered(open, inputs.filter),
+  TaskListPaneReady ready{.tasks = filteredTasks(open, inputs.filter),
                           .bodyMode = config.bodyMode,
-                          .completedTasks = filtered(finished, inputs.filter)};
+                          .completedTasks = filteredTasks(finished, inputs.filter)};
   if (inputs.filter) {
     ready.baseTaskCount = open.size();
     ready.baseTaskIds.emplace();

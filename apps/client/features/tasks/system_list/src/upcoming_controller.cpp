@@ -12,15 +12,6 @@ namespace velmo {
 
 namespace {
 
-TaskList passing(const TaskList& tasks, const TaskFilter& filter) {
-  if (!filter) return tasks;
-  TaskList kept;
-  for (const auto& task : tasks) {
-    if (filter(*task)) kept.push_back(task);
-  }
-  return kept;
-}
-
 // The ids whose When is not already the whole target day (a missing task is
 // kept, so the write reports it), read with one query.
 std::vector<std::string> idsToReschedule(TaskRepositoryImpl& tasks, const std::vector<std::string>& ids,
@@ -71,7 +62,7 @@ void UpcomingController::build() {
     UpcomingAgendaInputs agendaInputs{.baseTaskCount = open.size(),
                                       .firstWeekday = inputs_.firstWeekday,
                                       .mode = inputs_.mode,
-                                      .snapshot = {passing(open, inputs_.filter), passing(finished, inputs_.filter),
+                                      .snapshot = {filteredTasks(open, inputs_.filter), filteredTasks(finished, inputs_.filter),
                                                    data->projects, data->areas},
                                       .today = inputs_.today,
                                       .weekMapOffset = offset_.value(),

@@ -13,6 +13,8 @@ namespace velmo {
 
 // Whether a task passes the active view's filters; an empty one passes all.
 using TaskFilter = std::function<bool(const Task&)>;
+// The tasks the filter passes, in order.
+TaskList filteredTasks(const TaskList& tasks, const TaskFilter& filter);
 
 // Today's sections: "today" (no header), then "this-morning",
 // "this-afternoon", "this-evening" for the preferred slots.
