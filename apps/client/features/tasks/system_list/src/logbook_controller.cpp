@@ -39,8 +39,9 @@ LogbookController::LogbookController(Services services, LogbookInputs inputs)
     : services_(std::move(services)),
       inputs_(std::move(inputs)),
       day_(std::make_shared<CalendarDay>(inputs_.today)),
-      writes_({services_.storage, services_.recorder, services_.toasts, [day = day_] { return *day; },
-               [locale = inputs_.localeName] { return locale; }}),
+      writes_(std::make_shared<TaskListWriteIntents>(TaskListWriteIntents::Services{
+          services_.storage, services_.recorder, services_.toasts, [day = day_] { return *day; },
+          [locale = inputs_.localeName] { return locale; }})),
       entries_(*services_.storage, [this] { notify(); }),
       oldest_(*services_.storage, [this] { notify(); }),
       review_(*services_.storage, [this] { notify(); }),

@@ -58,8 +58,9 @@ SystemListController::SystemListController(Services services, SystemList list, S
     : list_(list),
       inputs_(std::move(inputs)),
       day_(std::make_shared<CalendarDay>(inputs_.today)),
-      writes_({services.storage, services.recorder, services.toasts, [day = day_] { return *day; },
-               services.dateLocaleName}),
+      writes_(std::make_shared<TaskListWriteIntents>(
+          TaskListWriteIntents::Services{services.storage, services.recorder, services.toasts,
+                                         [day = day_] { return *day; }, services.dateLocaleName})),
       tasks_(*services.storage, [this] { mapState(); }) {
   const auto today = [day = day_] { return *day; };
   if (list == SystemList::today) {

@@ -35,8 +35,9 @@ UpcomingController::UpcomingController(Services services, UpcomingInputs inputs)
       inputs_(std::move(inputs)),
       day_(std::make_shared<CalendarDay>(inputs_.today)),
       agenda_(UpcomingAgenda::loading(inputs_.mode)),
-      writes_({services.storage, services.recorder, services.toasts, [day = day_] { return *day; },
-               [locale = inputs_.localeName] { return locale; }}),
+      writes_(std::make_shared<TaskListWriteIntents>(TaskListWriteIntents::Services{
+          services.storage, services.recorder, services.toasts, [day = day_] { return *day; },
+          [locale = inputs_.localeName] { return locale; }})),
       data_(*services.storage, [this] { build(); }) {
   openStream();
 }

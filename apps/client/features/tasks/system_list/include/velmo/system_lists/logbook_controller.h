@@ -88,7 +88,7 @@ class LogbookController {
   };
   void redateTask(CalendarDay day, const Task& task, std::function<void(std::optional<Redated>)> done = {});
 
-  TaskListWriteIntents& writes() { return writes_; }
+  const std::shared_ptr<TaskListWriteIntents>& writes() const { return writes_; }
 
  private:
   void update(LogbookState next);
@@ -102,7 +102,7 @@ class LogbookController {
   LogbookState state_;
   std::shared_ptr<CalendarDay> day_;
   std::function<void()> changed_;
-  TaskListWriteIntents writes_;
+  std::shared_ptr<TaskListWriteIntents> writes_;
   struct ReviewData {
     std::vector<LogbookEntry> entries;
     std::vector<LogbookProjectEntry> finishedProjects;

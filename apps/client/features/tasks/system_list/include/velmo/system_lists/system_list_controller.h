@@ -55,7 +55,7 @@ class SystemListController {
   // or into the review or of a task the list does not hold.
   void applyReorder(TaskReorderEvent event, std::optional<TaskListPaneReady> visible, std::function<void(bool)> done);
 
-  TaskListWriteIntents& writes() { return writes_; }
+  const std::shared_ptr<TaskListWriteIntents>& writes() const { return writes_; }
 
  private:
   void openStream();
@@ -69,7 +69,7 @@ class SystemListController {
   std::shared_ptr<CalendarDay> day_;
   TaskListPaneState state_ = TaskListPaneLoading{};
   std::function<void()> changed_;
-  TaskListWriteIntents writes_;
+  std::shared_ptr<TaskListWriteIntents> writes_;
   std::optional<PlannedDayReorder> plannedDayReorder_;
   std::optional<StoredOrderReorder> manualReorder_;
   FacadeWatch<TaskList> tasks_;

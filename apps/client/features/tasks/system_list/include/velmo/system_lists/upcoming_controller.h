@@ -61,7 +61,7 @@ class UpcomingController {
   // only when a task changed. The tasks are read and written in one job.
   void rescheduleTasks(std::vector<std::string> taskIds, CalendarDay day, std::function<void(bool)> done);
 
-  TaskListWriteIntents& writes() { return writes_; }
+  const std::shared_ptr<TaskListWriteIntents>& writes() const { return writes_; }
 
  private:
   struct Data {
@@ -81,7 +81,7 @@ class UpcomingController {
   std::optional<CalendarDay> selectedDay_;
   UpcomingAgenda agenda_ = UpcomingAgenda::loading(UpcomingMode::byDay);
   std::function<void()> changed_;
-  TaskListWriteIntents writes_;
+  std::shared_ptr<TaskListWriteIntents> writes_;
   FacadeWatch<Data> data_;
 };
 
