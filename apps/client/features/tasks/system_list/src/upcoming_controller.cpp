@@ -35,6 +35,7 @@ UpcomingController::UpcomingController(Services services, UpcomingInputs inputs)
       inputs_(std::move(inputs)),
       day_(std::make_shared<CalendarDay>(inputs_.today)),
       agenda_(UpcomingAgenda::loading(inputs_.mode)),
+      flash_(*services.ui, [this] { notifyChanged(); }),
       writes_(std::make_shared<TaskListWriteIntents>(TaskListWriteIntents::Services{
           services.storage, services.recorder, services.toasts, [day = day_] { return *day; },
           [locale = inputs_.localeName] { return locale; }})),
@@ -80,6 +81,10 @@ void UpcomingController::build() {
     }
     agenda_ = buildUpcomingAgenda(agendaInputs);
   }
+  notifyChanged();
+}
+
+void UpcomingController::notifyChanged() {
   if (changed_) changed_();
 }
 
@@ -93,6 +98,26 @@ void UpcomingController::setInputs(UpcomingInputs inputs) {
 
 void UpcomingController::retry() {
   if (std::holds_alternative<TaskListPaneError>(agenda_.state)) data_.reopen();
+}
+
+void UpcomingController::selectMode(UpcomingMode mode) {
+  if (mode == inputs_.mode) return;
+  inputs_.mode = mode;
+  build();
+}
+
+bool UpcomingController::openMapDay(const UpcomingMapDay& day) {
+  if (!day.sectionId) return false;
+  selectDay(day.date);
+  selectMode(UpcomingMode::byDay);
+  scrollRequest_ = ScrollRequest{*day.sectionId, ++scrollSerial_};
+  flash_.flash(*day.sectionId);
+  return true;
+}
+
+void UpcomingController::dropOnMapDay(std::vector<std::string> taskIds, const UpcomingMapDay& day,
+                                      std::function<void(bool)> done) {
+  rescheduleTasks(std::move(taskIds), day.date, std::move(done));
 }
 
 int UpcomingController::showNextWeeks() {

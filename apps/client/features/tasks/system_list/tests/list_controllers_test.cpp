@@ -9,6 +9,7 @@
 #include "velmo/system_lists/tomorrow_review.h"
 #include "velmo/system_lists/upcoming_controller.h"
 #include "velmo/task_list_shared/models/task_list/task_reorder_events.h"
+#include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(ListControllersTest, ErrorsRetryOnlyWhileTheyStand) {
 class UpcomingControllerTest : public DataCoreFixture {
  protected:
   UpcomingControllerTest() {
-    controller = std::make_unique<UpcomingController>(UpcomingController::Services{&facade, &recorder, &toasts},
+    controller = std::make_unique<UpcomingController>(UpcomingController::Services{&facade, &recorder, &toasts, &ui},
                                                       UpcomingInputs{.today = kToday, .firstWeekday = 1});
     settle();
   }
@@ -192,6 +193,38 @@ TEST_F(UpcomingControllerTest, TheAgendaFollowsTheListAndTheMapPagesInTwoWeekSte
   EXPECT_EQ(controller->showNextWeeks(), 2);
   EXPECT_EQ(controller->agenda().weekMap->days.front().date, plusDays(weekStartOf(kToday, 1), 14));
   EXPECT_EQ(controller->showThisWeek(), 0);
+}
+
+TEST_F(UpcomingControllerTest, AMapClickSwitchesToByDayScrollsAndFlashesTheLatestClickOnly) {
+  addTask("soon", TaskWhenDate{plusDays(kToday, 1)});
+  addTask("later", TaskWhenDate{plusDays(kToday, 2)});
+  controller->selectMode(UpcomingMode::byProject);
+  const auto days = controller->agenda().weekMap->days;
+  const auto dayOf = [&](CalendarDay d) { return *std::ranges::find(days, d, &UpcomingMapDay::date); };
+
+  EXPECT_FALSE(controller->openMapDay(dayOf(kToday))) << "today leads nowhere";
+  ASSERT_TRUE(controller->openMapDay(dayOf(plusDays(kToday, 1))));
+  EXPECT_EQ(controller->agenda().mode, UpcomingMode::byDay);
+  EXPECT_EQ(controller->selectedDay(), plusDays(kToday, 1));
+
+  ui.advanceBy(std::chrono::milliseconds{1000});
+  ASSERT_TRUE(controller->openMapDay(dayOf(plusDays(kToday, 2))));
+  EXPECT_EQ(controller->scrollRequest()->sectionId, "day:" + formatDateOnly(plusDays(kToday, 2)));
+  EXPECT_EQ(controller->scrollRequest()->serial, 2u);
+  ui.advanceBy(std::chrono::milliseconds{1000});
+  EXPECT_EQ(controller->flashingSectionId(), controller->scrollRequest()->sectionId) << "the first flash's timer is gone";
+  ui.advanceBy(std::chrono::milliseconds{600});
+  EXPECT_EQ(controller->flashingSectionId(), std::nullopt);
+}
+
+TEST_F(UpcomingControllerTest, ADropOnTheMapPlansForTheDayTheTargetWasBuiltFor) {
+  const auto task = addTask("task", TaskWhenDate{plusDays(kToday, 1)});
+  const auto target = controller->agenda().weekMap->days.back();
+  std::optional<bool> moved;
+  controller->dropOnMapDay({task}, target, [&](bool ok) { moved = ok; });
+  settle();
+  EXPECT_EQ(moved, true);
+  EXPECT_EQ(read(task).when, OptionalTaskWhen(TaskWhenDate{target.date}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "velmo/system_lists/facade_watch.h"
 #include "velmo/system_lists/planned_day_sections.h"
+#include "velmo/system_lists/section_flash.h"
 #include "velmo/system_lists/upcoming_agenda.h"
 #include "velmo/task_list_shared/controllers/task_list_write_intents.h"
 
@@ -41,6 +42,7 @@ class UpcomingController {
     StorageFacade<LocalDataCore>* storage;
     TaskWriteRecorder* recorder;
     TaskListToasts* toasts;
+    Scheduler* ui;  // the header flash's timer
   };
 
   UpcomingController(Services services, UpcomingInputs inputs);
@@ -55,6 +57,25 @@ class UpcomingController {
   int showThisWeek();
   void selectDay(CalendarDay day) { selectedDay_ = day; }
   const std::optional<CalendarDay>& selectedDay() const { return selectedDay_; }
+  // By day or by home: the active view's grouping, held here while the
+  // list has no saved views.
+  void selectMode(UpcomingMode mode);
+
+  // A click on a map day: remembers the day, switches to the by-day layout
+  // when needed, then asks the page to scroll to the day's section, which
+  // flashes. False for a day that leads nowhere.
+  bool openMapDay(const UpcomingMapDay& day);
+  // The section the page should bring into view, with a number that grows
+  // with every request (so a repeated request for one section is seen).
+  struct ScrollRequest {
+    std::string sectionId;
+    std::uint64_t serial = 0;
+  };
+  const std::optional<ScrollRequest>& scrollRequest() const { return scrollRequest_; }
+  const std::optional<std::string>& flashingSectionId() const { return flash_.current(); }
+
+  // Tasks dropped on a map day go to the day that target was built for.
+  void dropOnMapDay(std::vector<std::string> taskIds, const UpcomingMapDay& day, std::function<void(bool)> done);
 
   // Plans the tasks for the day (whole day) as one step, "Move to Today" or
   // "Set When"; the tasks already planned so are left alone. Answers true
@@ -73,6 +94,7 @@ class UpcomingController {
 
   void openStream();
   void build();
+  void notifyChanged();
 
   Services services_;
   UpcomingInputs inputs_;
@@ -81,6 +103,9 @@ class UpcomingController {
   std::optional<CalendarDay> selectedDay_;
   UpcomingAgenda agenda_ = UpcomingAgenda::loading(UpcomingMode::byDay);
   std::function<void()> changed_;
+  std::optional<ScrollRequest> scrollRequest_;
+  std::uint64_t scrollSerial_ = 0;
+  SectionFlash flash_;
   std::shared_ptr<TaskListWriteIntents> writes_;
   FacadeWatch<Data> data_;
 };
