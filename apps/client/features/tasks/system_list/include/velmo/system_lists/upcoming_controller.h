@@ -55,6 +55,8 @@ class UpcomingController {
   int showNextWeeks();
   int showPreviousWeeks();
   int showThisWeek();
+  int weekMapOffset() const { return offset_.value(); }
+  const std::string& localeName() const { return inputs_.localeName; }
   void selectDay(CalendarDay day) { selectedDay_ = day; }
   const std::optional<CalendarDay>& selectedDay() const { return selectedDay_; }
   // By day or by home: the active view's grouping, held here while the
