@@ -57,7 +57,7 @@ void BM_LogbookSearchKeystroke(benchmark::State& state) {
     core.ui.runUntil([&] { return changes >= before + 2; });
     // The page builds the journal's view on the UI thread.
     const auto start = std::chrono::steady_clock::now();
-    const auto view = logbook.view();
+    const auto& view = logbook.view();
     longestView = std::max(longestView,
                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     rows = view.entryCount;

@@ -51,6 +51,7 @@ LogbookController::LogbookController(Services services, LogbookInputs inputs)
 }
 
 void LogbookController::notify() {
+  view_.reset();
   if (changed_) changed_();
 }
 
@@ -190,9 +191,15 @@ void LogbookController::loadPreviousMonth(int expectedMonthsLoaded) {
 void LogbookController::retry() {
   entries_.reopen();
   review_.reopen();
+  view_.reset();
 }
 
-LogbookView LogbookController::view() const {
+const LogbookView& LogbookController::view() const {
+  if (!view_) view_ = buildView();
+  return *view_;
+}
+
+LogbookView LogbookController::buildView() const {
   const auto* entries = valueOf(entries_.state());
   if (!entries) entries = entries_.last();
   if (!entries) {

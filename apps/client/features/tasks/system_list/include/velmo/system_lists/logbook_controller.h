@@ -71,7 +71,8 @@ class LogbookController {
   void loadPreviousMonth(int expectedMonthsLoaded);
   void retry();
 
-  LogbookView view() const;
+  // Built once per change of its inputs.
+  const LogbookView& view() const;
   LogbookPeriod period() const;
   // None until their reads have answered.
   std::optional<LogbookReview> review() const;
@@ -94,6 +95,7 @@ class LogbookController {
   void update(LogbookState next);
   void openReads(const LogbookState& before, const LogbookInputs& inputsBefore, bool all);
   void notify();
+  LogbookView buildView() const;
   void correct(const std::string& failureText, const std::string& label, RepositoryCall<TaskStatusReceipt> call,
                std::function<void(std::optional<UndoStepId>)> done);
 
@@ -102,6 +104,7 @@ class LogbookController {
   LogbookState state_;
   std::shared_ptr<CalendarDay> day_;
   std::function<void()> changed_;
+  mutable std::optional<LogbookView> view_;
   std::shared_ptr<TaskListWriteIntents> writes_;
   struct ReviewData {
     std::vector<LogbookEntry> entries;
