@@ -10,16 +10,16 @@ using Tone = SystemTaskListIconTone;
 
 constexpr std::array<SystemListInfo, 8> kCatalogue{{
     {SystemList::inbox, std::nullopt, "Inbox", "/inbox", 0xF126, 0xE33A, "inbox", Tone::neutral},
-    {SystemList::today, SystemTaskListId::today, "Today", "/today", 0xF4BC, 0xE6D9, "wb_sunny", Tone::today},
-    {SystemList::tomorrow, SystemTaskListId::tomorrow, "Tomorrow", "/tomorrow", 0xF4BD, 0xE6DB, "wb_twilight",
+    {SystemList::today, SystemTaskListId::today, "Today", "/today", 0xF4BC, 0xE6D9, "sun", Tone::today},
+    {SystemList::tomorrow, SystemTaskListId::tomorrow, "Tomorrow", "/tomorrow", 0xF4BD, 0xE6DB, "sunset",
      Tone::evening},
-    {SystemList::upcoming, SystemTaskListId::upcoming, "Upcoming", "/upcoming", 0xF051F, 0xF06BB, "upcoming",
+    {SystemList::upcoming, SystemTaskListId::upcoming, "Upcoming", "/upcoming", 0xF051F, 0xF06BB, "calendar-days",
      Tone::upcoming},
     {SystemList::deadlines, SystemTaskListId::deadlines, "Deadlines", "/deadlines", 0xF07B, 0xE28E, "flag",
      Tone::deadline},
     {SystemList::anytime, SystemTaskListId::anytime, "Anytime", "/anytime", 0xF157, 0xE36D, "layers", Tone::anytime},
-    {SystemList::someday, SystemTaskListId::someday, "Someday", "/someday", 0xF037, 0xE248, "explore", Tone::someday},
-    {SystemList::logbook, SystemTaskListId::logbook, "Logbook", "/logbook", 0xE15A, 0xE159, "check_circle",
+    {SystemList::someday, SystemTaskListId::someday, "Someday", "/someday", 0xF037, 0xE248, "compass", Tone::someday},
+    {SystemList::logbook, SystemTaskListId::logbook, "Logbook", "/logbook", 0xE15A, 0xE159, "circle-check",
      Tone::completed},
 }};
 

@@ -13,7 +13,8 @@ namespace velmo {
 // What every screen needs to show and reach a built-in list. The icons are
 // code points of the list glyph font: `icon` the outlined form (page heading,
 // search result), `sidebarIcon` the filled one (sidebar row, hidden lists).
-// `glyph` names the glyph for a renderer without that font.
+// `glyph` is the name of the same glyph in the app's icon catalog, which
+// draws it while that font does not ship.
 struct SystemListInfo {
   SystemList list;
   std::optional<SystemTaskListId> id;  // none for the Inbox
