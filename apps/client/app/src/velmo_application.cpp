@@ -15,6 +15,7 @@
 #include <map>
 
 #include "data_directory.h"
+#include "velmo/app_core/app_pages.h"
 #include "velmo/app_core/caught_errors.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
@@ -31,6 +32,7 @@
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_TaskListPlugin)
 
 namespace velmo {
 namespace {
@@ -156,6 +158,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
     osFirstWeekday_.refresh();
   });
 
+  registerFeaturePages();
   startup_ = std::make_unique<StartupSequence>(scheduler_, startupSteps());
   shell_ = std::make_unique<AppShellObject>(*startup_, toasts_, windowActions(window));
   buildWindowContent(window);
@@ -174,6 +177,11 @@ VelmoApplication::~VelmoApplication() {
   startup_.reset();
   menus_.reset();
   root_.reset();
+}
+
+// The pages the feature modules build, before the window loads any page.
+void VelmoApplication::registerFeaturePages() {
+  registerAppPage(QStringLiteral("InboxPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/TaskList/InboxPage.qml")));
 }
 
 void VelmoApplication::quit(int status) {

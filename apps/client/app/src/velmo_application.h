@@ -62,6 +62,7 @@ class VelmoApplication {
   LinkInbox& links() { return links_; }
 
  private:
+  void registerFeaturePages();
   std::vector<StartupStep> startupSteps();
   void startBackend(std::function<void(std::optional<StartupFailure>)> done);
   void openDatabase(std::function<void(std::optional<StartupFailure>)> done);
