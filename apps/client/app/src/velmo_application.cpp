@@ -19,6 +19,7 @@
 #include "velmo/app_core/caught_errors.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
+#include "velmo/system_lists_qml/system_list_pages.h"
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
@@ -33,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_TaskListPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_SystemListsPlugin)
 
 namespace velmo {
 namespace {
@@ -182,6 +184,7 @@ VelmoApplication::~VelmoApplication() {
 // The pages the feature modules build, before the window loads any page.
 void VelmoApplication::registerFeaturePages() {
   registerAppPage(QStringLiteral("InboxPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/TaskList/InboxPage.qml")));
+  registerSystemListPages();
 }
 
 void VelmoApplication::quit(int status) {

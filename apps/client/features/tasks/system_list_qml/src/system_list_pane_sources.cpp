@@ -59,7 +59,7 @@ class SystemListSource final : public TaskListPaneSource {
   }
 
  private:
-  SystemListController controller_;
+  mutable SystemListController controller_;  // the pane's callbacks write through it
   std::unique_ptr<TomorrowReview> review_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -107,7 +107,7 @@ class UpcomingSource final : public TaskListPaneSource {
   void retry() override { controller_.retry(); }
 
  private:
-  UpcomingController controller_;
+  mutable UpcomingController controller_;  // the pane's callbacks write through it
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
