@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Velmo.Ui
 import Velmo.Features.SystemLists
-import "tools.js" as Tools
+import "../../../../../../app_ui/view_tests/tools.js" as Tools
 
 Item {
     id: root
