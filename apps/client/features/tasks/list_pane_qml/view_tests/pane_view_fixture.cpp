@@ -7,6 +7,8 @@
 #include <chrono>
 #include <sstream>
 
+#include "velmo/task_list_shared/mappers/task_list_mappers.h"
+
 namespace velmo {
 
 namespace {
@@ -59,7 +61,29 @@ class PaneViewFixture::Toasts final : public WorkspaceToasts {
   PaneViewFixture& owner_;
 };
 
-PaneViewFixture::PaneViewFixture(QObject* parent) : QObject(parent), toasts_(std::make_shared<Toasts>(*this)) { open(); }
+// Today in its time-of-day sections, as its page will show it.
+static std::unique_ptr<TaskListPaneSource> todaySource(TaskListAppContext& context, std::function<void()> onChange) {
+  class Today final : public TaskListPaneSource {
+   public:
+    Today(TaskListAppContext& context, std::function<void()> onChange)
+        : page_(std::make_unique<LiveTaskListPage>(
+              context.pageServices(), taskListConfigFor(SystemList::today),
+              [](LocalDataCore& core) { return core.tasks->watchSystemTaskListTasks(SystemTaskListId::today, kToday); },
+              std::nullopt, std::nullopt, std::move(onChange), [](const TaskList& open) {
+                return buildSystemTaskListTimeOfDaySections(open, {TaskWhenSlot::evening}, todaySectionNames());
+              })) {}
+    TaskListPaneInputs paneInputs() const override { return page_->paneInputs(); }
+
+   private:
+    std::unique_ptr<LiveTaskListPage> page_;
+  };
+  return std::make_unique<Today>(context, std::move(onChange));
+}
+
+PaneViewFixture::PaneViewFixture(QObject* parent) : QObject(parent), toasts_(std::make_shared<Toasts>(*this)) {
+  registerTaskListPaneSource("today", todaySource);
+  open();
+}
 
 PaneViewFixture::~PaneViewFixture() {
   TaskListAppContextHub::set(std::nullopt);
