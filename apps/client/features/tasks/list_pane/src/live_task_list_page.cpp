@@ -6,10 +6,10 @@
 namespace velmo {
 
 void AppTaskListToasts::show(TaskListToast toast) {
-  std::optional<WorkspaceToastAction> action;
-  if (toast.action) action = WorkspaceToastAction{toast.actionLabel, std::move(toast.action)};
-  toasts_->show(WorkspaceToast{.id = std::move(toast.id),
-                         .tone = WorkspaceToastTone::info,
+  std::optional<AppToastAction> action;
+  if (toast.action) action = AppToastAction{toast.actionLabel, std::move(toast.action)};
+  toasts_->show(AppToast{.id = std::move(toast.id),
+                         .tone = AppToastTone::info,
                          .title = std::move(toast.title),
                          .action = std::move(action),
                          .duration = toast.duration});

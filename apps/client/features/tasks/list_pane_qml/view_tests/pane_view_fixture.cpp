@@ -35,7 +35,7 @@ OptionalTaskWhen whenOf(const QString& text) {
   return std::nullopt;
 }
 
-class DiscardingDiagnostics final : public WorkspaceDiagnostics {
+class DiscardingDiagnostics final : public Diagnostics {
  public:
   void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
   void reportCaughtError(std::exception_ptr, const std::string&) override {}
@@ -43,19 +43,19 @@ class DiscardingDiagnostics final : public WorkspaceDiagnostics {
 
 }  // namespace
 
-class PaneViewFixture::Toasts final : public WorkspaceToasts {
+class PaneViewFixture::Toasts final : public AppToasts {
  public:
   explicit Toasts(PaneViewFixture& owner) : owner_(owner) {}
-  void show(WorkspaceToast toast) override {
-    std::erase_if(shown, [&](const WorkspaceToast& t) { return t.id == toast.id; });
+  void show(AppToast toast) override {
+    std::erase_if(shown, [&](const AppToast& t) { return t.id == toast.id; });
     shown.push_back(std::move(toast));
     Q_EMIT owner_.toastsChanged();
   }
   void dismiss(const std::string& id) override {
-    std::erase_if(shown, [&](const WorkspaceToast& t) { return t.id == id; });
+    std::erase_if(shown, [&](const AppToast& t) { return t.id == id; });
     Q_EMIT owner_.toastsChanged();
   }
-  std::vector<WorkspaceToast> shown;
+  std::vector<AppToast> shown;
 
  private:
   PaneViewFixture& owner_;

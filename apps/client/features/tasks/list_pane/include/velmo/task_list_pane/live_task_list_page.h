@@ -17,11 +17,11 @@ namespace velmo {
 // The list writes' toasts over the app's toast port.
 class AppTaskListToasts final : public TaskListToasts {
  public:
-  explicit AppTaskListToasts(std::shared_ptr<WorkspaceToasts> toasts) : toasts_(std::move(toasts)) {}
+  explicit AppTaskListToasts(std::shared_ptr<AppToasts> toasts) : toasts_(std::move(toasts)) {}
   void show(TaskListToast toast) override;
 
  private:
-  std::shared_ptr<WorkspaceToasts> toasts_;
+  std::shared_ptr<AppToasts> toasts_;
 };
 
 // What a list page needs of the open account.
