@@ -21,9 +21,9 @@ class Router final : public AppFrameNavigation {
   std::vector<NavigationExtra> extras;
 };
 
-class Toasts final : public WorkspaceToasts {
+class Toasts final : public AppToasts {
  public:
-  void show(WorkspaceToast toast) override { titles.push_back(toast.title); }
+  void show(AppToast toast) override { titles.push_back(toast.title); }
   void dismiss(const std::string&) override {}
   std::vector<std::string> titles;
 };
@@ -33,7 +33,7 @@ class WorkspaceCommandsTest : public ::testing::Test {
   WorkspaceCommandsTest() {
     WorkspaceCommandPorts ports;
     ports.navigation = router;
-    ports.feedback = {toasts, std::make_shared<DiscardedWorkspaceDiagnostics>()};
+    ports.feedback = {toasts, std::make_shared<DiscardedDiagnostics>()};
     ports.newId = [] { return std::string("new-id"); };
     // The sidebar tree: project p1 sits in area A; area C is top level, D is C's child.
     ports.projectCreationAreaId = [](const std::optional<std::string>& area, const std::optional<std::string>& project) {

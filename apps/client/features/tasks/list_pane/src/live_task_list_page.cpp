@@ -6,10 +6,10 @@
 namespace velmo {
 
 void AppTaskListToasts::show(TaskListToast toast) {
-  std::optional<WorkspaceToastAction> action;
-  if (toast.action) action = WorkspaceToastAction{toast.actionLabel, std::move(toast.action)};
-  toasts_->show(WorkspaceToast{.id = std::move(toast.id),
-                         .tone = WorkspaceToastTone::info,
+  std::optional<AppToastAction> action;
+  if (toast.action) action = AppToastAction{toast.actionLabel, std::move(toast.action)};
+  toasts_->show(AppToast{.id = std::move(toast.id),
+                         .tone = AppToastTone::info,
                          .title = std::move(toast.title),
                          .action = std::move(action),
                          .duration = toast.duration});
@@ -18,10 +18,11 @@ void AppTaskListToasts::show(TaskListToast toast) {
 LiveTaskListPage::LiveTaskListPage(TaskListPageServices services, TaskListConfig config, OpenList open,
                                    std::optional<StoredOrderReorder::ReadOrder> readOrder,
                                    std::optional<StoredOrderReorder::WriteOrder> writeOrder,
-                                   std::function<void()> onChange)
+                                   std::function<void()> onChange, SectionsOf sectionsOf)
     : services_(std::move(services)),
       config_(std::move(config)),
       open_(std::move(open)),
+      sectionsOf_(std::move(sectionsOf)),
       onChange_(std::move(onChange)),
       writes_(std::make_shared<TaskListWriteIntents>(TaskListWriteIntents::Services{
           services_.storage, services_.recorder, services_.toasts, services_.today,
@@ -75,7 +76,12 @@ void LiveTaskListPage::start() {
 
 void LiveTaskListPage::map() {
   const auto since = services_.finishedSince ? services_.finishedSince() : std::nullopt;
-  state_ = mapTaskListPaneState(config_.bodyMode, since, config_.title, result_, {}, last_.get());
+  TaskListPaneMapping mapping;
+  if (sectionsOf_) {
+    const auto* list = valueOf(result_) ? valueOf(result_) : last_.get();
+    if (list) mapping.sections = sectionsOf_(splitFinishedTasks(*list, since).second);
+  }
+  state_ = mapTaskListPaneState(config_.bodyMode, since, config_.title, result_, mapping, last_.get());
   if (onChange_) onChange_();
 }
 

@@ -442,11 +442,11 @@ void TaskListPaneController::syncCompletedToast() {
     return;
   }
   const bool canceled = toastCompletedCount_ == toastCanceledCount_;
-  services_.toasts->show(WorkspaceToast{
+  services_.toasts->show(AppToast{
       .id = kTaskListCompletedToastId,
-      .tone = WorkspaceToastTone::info,
+      .tone = AppToastTone::info,
       .title = completedToastTitle(toastCompletedCount_, canceled),
-      .action = WorkspaceToastAction{"Undo", guarded([this, writes = inputs_.writes] { undoCompletions(writes); })},
+      .action = AppToastAction{"Undo", guarded([this, writes = inputs_.writes] { undoCompletions(writes); })},
       .duration = kToastDuration,
   });
 }
@@ -517,11 +517,11 @@ void TaskListPaneController::holdDepartedTasks(const std::vector<std::string>& i
 
 void TaskListPaneController::showReorderBlocked() {
   if (!inputs_.callbacks.onClearReorderConstraint || !services_.toasts) return;
-  services_.toasts->show(WorkspaceToast{
+  services_.toasts->show(AppToast{
       .id = kTaskListReorderBlockedToastId,
-      .tone = WorkspaceToastTone::info,
+      .tone = AppToastTone::info,
       .title = inputs_.reorderBlockedMessage,
-      .action = WorkspaceToastAction{inputs_.reorderBlockedActionLabel, inputs_.callbacks.onClearReorderConstraint},
+      .action = AppToastAction{inputs_.reorderBlockedActionLabel, inputs_.callbacks.onClearReorderConstraint},
       .duration = kToastDuration,
   });
 }
@@ -567,11 +567,11 @@ void TaskListPaneController::deleteProjectSection(const std::string& sectionId) 
 void TaskListPaneController::showDeleteToast(std::optional<UndoStepId> step, const std::string& title) {
   if (!step || !services_.toasts) return;
   auto* recorder = services_.recorder;
-  services_.toasts->show(WorkspaceToast{
+  services_.toasts->show(AppToast{
       .id = kTaskListDeletedToastId,
-      .tone = WorkspaceToastTone::info,
+      .tone = AppToastTone::info,
       .title = title,
-      .action = recorder ? std::optional(WorkspaceToastAction{"Undo", [recorder, id = *step] { recorder->undoById(id); }})
+      .action = recorder ? std::optional(AppToastAction{"Undo", [recorder, id = *step] { recorder->undoById(id); }})
                          : std::nullopt,
       .duration = kToastDuration,
   });

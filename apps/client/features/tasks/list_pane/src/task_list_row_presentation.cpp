@@ -40,11 +40,14 @@ std::optional<TaskWorkspaceTaskRowDeadlinePresentation> deadlineChip(const Task&
 }  // namespace
 
 TaskWorkspaceTaskRowPresentation taskListRowPresentation(const Task& task, CalendarDay today,
-                                                         const std::string& localeName) {
+                                                         const std::string& localeName, bool showsTodayChip) {
   auto presentation = TaskWorkspaceTaskRowPresentation::fromTask(task);
   presentation.isCanceled = task.status == TaskStatus::canceled;
   if (task.status == TaskStatus::active) {
     presentation.when = whenChip(task, today, localeName);
+    if (presentation.when && presentation.when->kind == TaskWorkspaceTaskRowWhenKind::today && !showsTodayChip) {
+      presentation.when.reset();
+    }
   }
   presentation.deadline = deadlineChip(task, today, localeName);
   return presentation;

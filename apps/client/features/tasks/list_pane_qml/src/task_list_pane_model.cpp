@@ -244,7 +244,8 @@ QVariantMap TaskListPaneModel::row(const QString& taskId) const {
     if (task) break;
   }
   if (!task) return {};
-  const auto p = taskListRowPresentation(*task, context_->services().today(), localeName_);
+  const bool todayList = pane_->inputs().config.source == TaskListSource(SystemTaskListSource{SystemTaskListId::today});
+  const auto p = taskListRowPresentation(*task, context_->services().today(), localeName_, !todayList);
   QVariantMap value{{"id", taskId},
                     {"title", qs(p.title)},
                     {"completed", p.isCompleted},

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <sstream>
 
+#include "velmo/task_list_shared/mappers/task_list_mappers.h"
+
 namespace velmo {
 
 namespace {
@@ -33,7 +35,7 @@ OptionalTaskWhen whenOf(const QString& text) {
   return std::nullopt;
 }
 
-class DiscardingDiagnostics final : public WorkspaceDiagnostics {
+class DiscardingDiagnostics final : public Diagnostics {
  public:
   void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
   void reportCaughtError(std::exception_ptr, const std::string&) override {}
@@ -41,25 +43,47 @@ class DiscardingDiagnostics final : public WorkspaceDiagnostics {
 
 }  // namespace
 
-class PaneViewFixture::Toasts final : public WorkspaceToasts {
+class PaneViewFixture::Toasts final : public AppToasts {
  public:
   explicit Toasts(PaneViewFixture& owner) : owner_(owner) {}
-  void show(WorkspaceToast toast) override {
-    std::erase_if(shown, [&](const WorkspaceToast& t) { return t.id == toast.id; });
+  void show(AppToast toast) override {
+    std::erase_if(shown, [&](const AppToast& t) { return t.id == toast.id; });
     shown.push_back(std::move(toast));
     Q_EMIT owner_.toastsChanged();
   }
   void dismiss(const std::string& id) override {
-    std::erase_if(shown, [&](const WorkspaceToast& t) { return t.id == id; });
+    std::erase_if(shown, [&](const AppToast& t) { return t.id == id; });
     Q_EMIT owner_.toastsChanged();
   }
-  std::vector<WorkspaceToast> shown;
+  std::vector<AppToast> shown;
 
  private:
   PaneViewFixture& owner_;
 };
 
-PaneViewFixture::PaneViewFixture(QObject* parent) : QObject(parent), toasts_(std::make_shared<Toasts>(*this)) { open(); }
+// Today in its time-of-day sections, as its page will show it.
+static std::unique_ptr<TaskListPaneSource> todaySource(TaskListAppContext& context, std::function<void()> onChange) {
+  class Today final : public TaskListPaneSource {
+   public:
+    Today(TaskListAppContext& context, std::function<void()> onChange)
+        : page_(std::make_unique<LiveTaskListPage>(
+              context.pageServices(), taskListConfigFor(SystemList::today),
+              [](LocalDataCore& core) { return core.tasks->watchSystemTaskListTasks(SystemTaskListId::today, kToday); },
+              std::nullopt, std::nullopt, std::move(onChange), [](const TaskList& open) {
+                return buildSystemTaskListTimeOfDaySections(open, {TaskWhenSlot::evening}, todaySectionNames());
+              })) {}
+    TaskListPaneInputs paneInputs() const override { return page_->paneInputs(); }
+
+   private:
+    std::unique_ptr<LiveTaskListPage> page_;
+  };
+  return std::make_unique<Today>(context, std::move(onChange));
+}
+
+PaneViewFixture::PaneViewFixture(QObject* parent) : QObject(parent), toasts_(std::make_shared<Toasts>(*this)) {
+  registerTaskListPaneSource("today", todaySource);
+  open();
+}
 
 PaneViewFixture::~PaneViewFixture() {
   TaskListAppContextHub::set(std::nullopt);

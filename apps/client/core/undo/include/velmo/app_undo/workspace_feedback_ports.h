@@ -14,28 +14,28 @@ namespace velmo {
 // diagnostics and error reporting. The app shell implements these over its
 // own toast list and reporter; tests record what they are given.
 
-enum class WorkspaceToastTone { info, error };
+enum class AppToastTone { info, error };
 
-struct WorkspaceToastAction {
+struct AppToastAction {
   std::string label;
   std::function<void()> run;
 };
 
-struct WorkspaceToast {
+struct AppToast {
   std::string id;  // a toast replaces a shown toast with the same id
-  WorkspaceToastTone tone = WorkspaceToastTone::info;
+  AppToastTone tone = AppToastTone::info;
   std::string title;
   std::optional<std::string> message;
-  std::optional<WorkspaceToastAction> action;
+  std::optional<AppToastAction> action;
   std::optional<std::chrono::milliseconds> duration;  // none: shown until dismissed or replaced
 };
 
 inline constexpr std::chrono::milliseconds kToastDuration{5000};
 
-class WorkspaceToasts {
+class AppToasts {
  public:
-  virtual ~WorkspaceToasts() = default;
-  virtual void show(WorkspaceToast toast) = 0;
+  virtual ~AppToasts() = default;
+  virtual void show(AppToast toast) = 0;
   // Removes every shown toast with that id; nothing when none is shown.
   virtual void dismiss(const std::string& id) = 0;
 };
@@ -48,9 +48,9 @@ struct BreadcrumbValue {
 };
 using BreadcrumbData = std::map<std::string, BreadcrumbValue>;
 
-class WorkspaceDiagnostics {
+class Diagnostics {
  public:
-  virtual ~WorkspaceDiagnostics() = default;
+  virtual ~Diagnostics() = default;
   // Never throws: its own failures stay inside.
   virtual void breadcrumb(const std::string& category, const std::string& message, const BreadcrumbData& data) = 0;
   // Reports an error a write met, unless it is an expected failure.
@@ -58,13 +58,13 @@ class WorkspaceDiagnostics {
 };
 
 // Feedback that goes nowhere, for work without a window (benchmarks, tools).
-class DiscardedWorkspaceToasts final : public WorkspaceToasts {
+class DiscardedToasts final : public AppToasts {
  public:
-  void show(WorkspaceToast) override {}
+  void show(AppToast) override {}
   void dismiss(const std::string&) override {}
 };
 
-class DiscardedWorkspaceDiagnostics final : public WorkspaceDiagnostics {
+class DiscardedDiagnostics final : public Diagnostics {
  public:
   void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
   void reportCaughtError(std::exception_ptr, const std::string&) override {}

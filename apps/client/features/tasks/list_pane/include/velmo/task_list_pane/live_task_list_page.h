@@ -17,11 +17,11 @@ namespace velmo {
 // The list writes' toasts over the app's toast port.
 class AppTaskListToasts final : public TaskListToasts {
  public:
-  explicit AppTaskListToasts(std::shared_ptr<WorkspaceToasts> toasts) : toasts_(std::move(toasts)) {}
+  explicit AppTaskListToasts(std::shared_ptr<AppToasts> toasts) : toasts_(std::move(toasts)) {}
   void show(TaskListToast toast) override;
 
  private:
-  std::shared_ptr<WorkspaceToasts> toasts_;
+  std::shared_ptr<AppToasts> toasts_;
 };
 
 // What a list page needs of the open account.
@@ -41,10 +41,13 @@ struct TaskListPageServices {
 class LiveTaskListPage {
  public:
   using OpenList = std::function<Observable<TaskList>(LocalDataCore&)>;
+  // A sectioned list's sections of the open tasks.
+  using SectionsOf = std::function<std::vector<TaskSection>(const TaskList& openTasks)>;
 
   LiveTaskListPage(TaskListPageServices services, TaskListConfig config, OpenList open,
                    std::optional<StoredOrderReorder::ReadOrder> readOrder,
-                   std::optional<StoredOrderReorder::WriteOrder> writeOrder, std::function<void()> onChange);
+                   std::optional<StoredOrderReorder::WriteOrder> writeOrder, std::function<void()> onChange,
+                   SectionsOf sectionsOf = {});
   ~LiveTaskListPage();
   LiveTaskListPage(const LiveTaskListPage&) = delete;
   LiveTaskListPage& operator=(const LiveTaskListPage&) = delete;
@@ -67,6 +70,7 @@ class LiveTaskListPage {
   TaskListPageServices services_;
   TaskListConfig config_;
   OpenList open_;
+  SectionsOf sectionsOf_;
   std::unique_ptr<StoredOrderReorder> reorder_;
   std::function<void()> onChange_;
   std::shared_ptr<TaskListWriteIntents> writes_;

@@ -94,7 +94,7 @@ struct TaskListPaneServices {
   Scheduler* ui = nullptr;
   UtcClock clock;
   std::function<CalendarDay()> today;
-  std::shared_ptr<WorkspaceToasts> toasts;
+  std::shared_ptr<AppToasts> toasts;
   TaskWriteRecorder* recorder = nullptr;  // for the delete toast's Undo
   std::function<bool()> hidesCompletedRightAway;
   std::function<std::set<TaskWhenSlot>()> enabledTimeOfDaySlots;
