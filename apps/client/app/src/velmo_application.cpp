@@ -20,6 +20,7 @@
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
 #include "velmo/system_lists_qml/system_list_pages.h"
+#include "velmo/system_lists_qml/system_list_pane_sources.h"
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
@@ -184,7 +185,8 @@ VelmoApplication::~VelmoApplication() {
 // The pages the feature modules build, before the window loads any page.
 void VelmoApplication::registerFeaturePages() {
   registerAppPage(QStringLiteral("InboxPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/TaskList/InboxPage.qml")));
-  registerSystemListPages();
+  registerSystemListPaneSources();
+  for (const auto& [name, source] : systemListPages()) registerAppPage(name, source);
 }
 
 void VelmoApplication::quit(int status) {
