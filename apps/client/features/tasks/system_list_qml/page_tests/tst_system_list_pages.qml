@@ -111,6 +111,17 @@ Item {
             const summary = findChild(page.item, "logbook-weekly-summary")
             verify(summary.text.indexOf("1 completed") >= 0)
             save("logbook")
+
+            // A search reads the whole history and counts its results.
+            const field = findChild(page.item, "logbook-search-field")
+            mouseClick(findChild(page.item, "logbook-search-toggle"))
+            tryVerify(() => field.activeFocus)
+            keyClick(Qt.Key_M)
+            keyClick(Qt.Key_I)
+            tryCompare(findChild(page.item, "logbook-result-count"), "text", "1 result for “mi”")
+            compare(pane.model.sections[0].itemIds.map(id => pane.model.row(id).title), ["Buy milk"])
+            keyClick(Qt.Key_Escape)
+            tryCompare(pane.model.sections[0].itemIds, "length", 2)
         }
     }
 }

@@ -1,12 +1,11 @@
 import QtQuick
 import Velmo.Ui
 
-// The Logbook's search: the toggle beside the heading and the field that
-// slides open under it. Every keystroke goes to `changed` at once. Escape
+// The Logbook's search: the toggle and the field that slides open beside it. Every keystroke goes to `changed` at once. Escape
 // clears a field with text and keeps it open and focused; in an empty field
 // it closes the field and focus returns to the toggle. Closing the field by
 // the toggle clears the search.
-Column {
+Row {
     id: bar
     property string text: ""
     property bool open: text.length > 0
@@ -62,14 +61,14 @@ Column {
     Rectangle {
         id: pill
         objectName: "logbook-search-pill"
-        width: 320
-        height: bar.open ? 32 : 0
+        width: bar.open ? 260 : 0
+        height: 28
         clip: true
         opacity: bar.open ? 1 : 0
         enabled: bar.open
-        radius: 16
+        radius: 14
         color: Theme.colors.surfaceSunken
-        Behavior on height { enabled: !KitRules.reducedMotion; NumberAnimation { duration: bar.open ? 240 : 180; easing.type: bar.open ? Easing.OutCubic : Easing.InCubic } }
+        Behavior on width { enabled: !KitRules.reducedMotion; NumberAnimation { duration: bar.open ? 240 : 180; easing.type: bar.open ? Easing.OutCubic : Easing.InCubic } }
         Behavior on opacity { enabled: !KitRules.reducedMotion; NumberAnimation { duration: bar.open ? 240 : 180 } }
         VectorIcon {
             id: glyph
