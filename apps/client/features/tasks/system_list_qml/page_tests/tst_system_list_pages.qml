@@ -89,6 +89,12 @@ Item {
             compare(map.mapDays[3].taskCount, 1)
             compare(map.mapTitle, "Oct – Nov 2026")
             save("upcoming")
+
+            // A click on Saturday 24 asks for its section.
+            const upcoming = findChild(page.item, "upcoming-page-model")
+            mouseClick(findChild(map, "upcoming-day:2026-10-24"))
+            compare(upcoming.scrollSectionId, "day:2026-10-24")
+            compare(upcoming.flashingSectionId, "day:2026-10-24")
         }
 
         function test_logbookListsFinishedWorkByDay() {

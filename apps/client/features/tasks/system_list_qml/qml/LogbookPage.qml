@@ -65,7 +65,11 @@ Item {
                 mapDays: logbook.mapDays
                 weekdayLabels: logbook.weekdayLabels
                 canShowLater: logbook.canShowLaterWeeks
-                onDayPicked: index => logbook.revealDay(index)
+                onDayPicked: index => {
+                    // The day's month loads first; its section then comes into view.
+                    const section = logbook.revealDay(index)
+                    if (section !== "") Qt.callLater(() => pane.itemList.model.scrollToSection(section))
+                }
                 onEarlierRequested: logbook.showEarlierWeeks()
                 onLaterRequested: logbook.showLaterWeeks()
                 onTodayRequested: logbook.showToday()

@@ -6,7 +6,18 @@ import Velmo.Features.SystemLists
 // Upcoming: the two-week map above its agenda in the list pane.
 Item {
     id: page
-    UpcomingPageModel { id: upcoming }
+    UpcomingPageModel {
+        id: upcoming
+        objectName: "upcoming-page-model"
+        property int handledSerial: 0
+        // A map click asks for its day's section: brought into view once per request.
+        onScrollSerialChanged: {
+            if (scrollSerial === handledSerial || scrollSectionId === "") return
+            handledSerial = scrollSerial
+            const section = scrollSectionId
+            Qt.callLater(() => pane.itemList.model.scrollToSection(section))
+        }
+    }
 
     TaskListPane {
         id: pane
