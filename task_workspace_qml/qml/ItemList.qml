@@ -48,6 +48,8 @@ FocusScope {
         interactive: !listModel.ownsDrag
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
+        // The model moves the cursor; keys it leaves travel on to the owner.
+        keyNavigationEnabled: false
         Keys.onPressed: event => { event.accepted = listModel.handleKey(event.key, event.modifiers) }
 
         header: Loader {

@@ -15,9 +15,12 @@
 #include <map>
 
 #include "data_directory.h"
+#include "velmo/app_core/app_pages.h"
 #include "velmo/app_core/caught_errors.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
+#include "velmo/system_lists_qml/system_list_pages.h"
+#include "velmo/system_lists_qml/system_list_pane_sources.h"
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
@@ -38,6 +41,8 @@ Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_TaskListPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_SystemListsPlugin)
 
 namespace velmo {
 namespace {
@@ -191,6 +196,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
     osFirstWeekday_.refresh();
   });
 
+  registerFeaturePages();
   startup_ = std::make_unique<StartupSequence>(scheduler_, startupSteps());
   shell_ = std::make_unique<AppShellObject>(*startup_, *toasts_, windowActions(window));
   buildWindowContent(window);
@@ -221,6 +227,13 @@ VelmoApplication::~VelmoApplication() {
   // Before the storage thread: the sync engine's last jobs are posted there.
   accounts_.reset();
   PickerData::instance().attach(nullptr);  // before the storage thread goes
+}
+
+// The pages the feature modules build, before the window loads any page.
+void VelmoApplication::registerFeaturePages() {
+  registerAppPage(QStringLiteral("InboxPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/TaskList/InboxPage.qml")));
+  registerSystemListPaneSources();
+  for (const auto& [name, source] : systemListPages()) registerAppPage(name, source);
 }
 
 void VelmoApplication::quit(int status) {

@@ -73,6 +73,7 @@ class VelmoApplication {
   AccountRuntime* accounts() { return accounts_.get(); }
 
  private:
+  void registerFeaturePages();
   std::vector<StartupStep> startupSteps();
   void startBackend(std::function<void(std::optional<StartupFailure>)> done);
   void openDatabase(std::function<void(std::optional<StartupFailure>)> done);

@@ -1,6 +1,7 @@
 #include "velmo/task_list_shared/models/task_list/pending_task_completions.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,27 +18,68 @@ std::unordered_set<std::string> idsOf(const TaskList& tasks) {
   return ids;
 }
 
-// Puts the task next to its nearest former neighbour still shown: after the
-// predecessor, else before the successor, else at the end.
-bool insertBeside(TaskList& tasks, const TaskPtr& task, const std::vector<std::string>& formerOrder) {
-  const auto position = std::ranges::find(formerOrder, task->id);
-  if (position == formerOrder.end()) return false;
-  auto indexOf = [&](const std::string& id) { return std::ranges::find(tasks, id, [](const TaskPtr& t) { return t->id; }); };
-  for (auto it = std::make_reverse_iterator(position); it != formerOrder.rend(); ++it) {
-    if (auto found = indexOf(*it); found != tasks.end()) {
-      tasks.insert(found + 1, task);
-      return true;
+// Puts held tasks that left a list back next to their nearest former
+// neighbour still shown: after the predecessor, else before the successor,
+// else at the end; a task placed earlier counts as shown for the next. The
+// places are found through indexes and the list is rebuilt in one pass, so
+// the cost is linear in the list, not in the list times the held rows.
+class BesideInsertion {
+ public:
+  BesideInsertion(const TaskList& tasks, const TaskList& former) : shown_(idsOf(tasks)) {
+    formerOrder_ = taskIdsOf(former);
+    formerIndex_.reserve(formerOrder_.size());
+    for (std::size_t i = 0; i < formerOrder_.size(); ++i) formerIndex_.emplace(formerOrder_[i], i);
+  }
+
+  bool place(const TaskPtr& task) {
+    const auto position = formerIndex_.find(task->id);
+    if (position == formerIndex_.end()) return false;
+    shown_.insert(task->id);
+    for (std::size_t i = position->second; i-- > 0;) {
+      if (shown_.contains(formerOrder_[i])) {
+        after_[formerOrder_[i]].push_back(task);
+        return true;
+      }
+    }
+    for (std::size_t i = position->second + 1; i < formerOrder_.size(); ++i) {
+      if (shown_.contains(formerOrder_[i])) {
+        before_[formerOrder_[i]].push_back(task);
+        return true;
+      }
+    }
+    atEnd_.push_back(task);
+    return true;
+  }
+
+  TaskList apply(const TaskList& tasks) const {
+    if (after_.empty() && before_.empty() && atEnd_.empty()) return tasks;
+    TaskList result;
+    result.reserve(tasks.size() + formerIndex_.size());
+    for (const auto& task : tasks) emit(task, result);
+    for (const auto& task : atEnd_) emit(task, result);
+    return result;
+  }
+
+ private:
+  // Those put before a task in the order they came; those put after it
+  // newest first, as each went straight after it.
+  void emit(const TaskPtr& task, TaskList& out) const {
+    if (const auto found = before_.find(task->id); found != before_.end()) {
+      for (const auto& placed : found->second) emit(placed, out);
+    }
+    out.push_back(task);
+    if (const auto found = after_.find(task->id); found != after_.end()) {
+      for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) emit(*it, out);
     }
   }
-  for (auto it = position + 1; it != formerOrder.end(); ++it) {
-    if (auto found = indexOf(*it); found != tasks.end()) {
-      tasks.insert(found, task);
-      return true;
-    }
-  }
-  tasks.push_back(task);
-  return true;
-}
+
+  std::unordered_set<std::string> shown_;
+  std::vector<std::string> formerOrder_;
+  std::unordered_map<std::string, std::size_t> formerIndex_;
+  std::unordered_map<std::string, TaskList> after_;
+  std::unordered_map<std::string, TaskList> before_;
+  TaskList atEnd_;
+};
 
 }  // namespace
 
@@ -198,10 +240,11 @@ TaskListPaneState PendingTaskCompletions::apply(const TaskListPaneState& data, c
   result.tasks = present(ready->tasks);
   std::size_t insertions = 0;
   if (!departed.empty()) {
-    const auto formerOrder = taskIdsOf(before->tasks);
+    BesideInsertion insertion(result.tasks, before->tasks);
     for (const auto& id : departed) {
-      if (insertBeside(result.tasks, holdById.at(id)->presented(), formerOrder)) ++insertions;
+      if (insertion.place(holdById.at(id)->presented())) ++insertions;
     }
+    result.tasks = insertion.apply(result.tasks);
   }
   for (auto& section : result.sections) section = section.withTasks(present(section.tasks));
   if (!result.sections.empty() && before) {
@@ -213,21 +256,27 @@ TaskListPaneState PendingTaskCompletions::apply(const TaskListPaneState& data, c
         if (auto entry = formerSectionOf.find(t->id); entry != formerSectionOf.end() && !entry->second) entry->second = &s;
       }
     }
+    // One insertion per target section and former section, applied once.
+    std::map<std::pair<std::size_t, const TaskSection*>, BesideInsertion> sectionInsertions;
     for (const auto& id : departed) {
       const TaskSection* former = formerSectionOf.at(id);
       if (!former) continue;
-      const auto formerOrder = taskIdsOf(former->tasks);
       auto target = std::ranges::find(result.sections, former->id, &TaskSection::id);
       if (target == result.sections.end()) {
-        const std::unordered_set<std::string> mates(formerOrder.begin(), formerOrder.end());
+        const auto mates = idsOf(former->tasks);
         target = std::ranges::find_if(result.sections, [&](const TaskSection& s) {
           return std::ranges::any_of(s.tasks, [&](const TaskPtr& t) { return mates.contains(t->id); });
         });
       }
       if (target == result.sections.end()) continue;
-      TaskList tasks = target->tasks;
-      insertBeside(tasks, holdById.at(id)->presented(), formerOrder);
-      *target = target->withTasks(std::move(tasks));
+      const auto key = std::pair(static_cast<std::size_t>(target - result.sections.begin()), former);
+      auto entry = sectionInsertions.find(key);
+      if (entry == sectionInsertions.end()) entry = sectionInsertions.emplace(key, BesideInsertion(target->tasks, former->tasks)).first;
+      entry->second.place(holdById.at(id)->presented());
+    }
+    for (const auto& [key, insertion] : sectionInsertions) {
+      auto& section = result.sections[key.first];
+      section = section.withTasks(insertion.apply(section.tasks));
     }
   }
   result.completedTasks.clear();

@@ -51,11 +51,6 @@ TaskList tasksOfSections(const std::vector<TaskSection>& sections) {
   return all;
 }
 
-std::optional<std::string> TaskListSelectionRequest::createdTaskId() const {
-  if (!selectsCreatedTask || taskIds.size() != 1) return std::nullopt;
-  return taskIds.front();
-}
-
 namespace {
 
 const char* name(TaskSectionHeaderVisibility visibility) {

@@ -81,21 +81,57 @@ TaskListRowDiff diffTaskListRows(const std::vector<TaskListRow>& before, const s
 
   // Moves: each row that does not stay goes right after the row before it
   // in the new order (a staying row or one already placed), in new order, so
-  // every placement holds; `current` mirrors the list as the moves run.
-  std::vector<std::size_t> current = kept;
+  // every placement holds. Where a row stands meanwhile is counted, not
+  // searched: every place a row ever takes gets a coordinate up front (a
+  // kept row's old place; a moved row's place right after its predecessor),
+  // and a Fenwick tree over the coordinates counts the rows before one.
   std::vector<bool> staysByNew(after.size(), false);
-  for (std::size_t i = 0; i < kept.size(); ++i) staysByNew[kept[i]] = stays[i];
+  std::vector<std::size_t> oldPlaceByNew(after.size(), 0);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    staysByNew[kept[i]] = stays[i];
+    oldPlaceByNew[kept[i]] = i;
+  }
   std::vector<std::size_t> targetOrder = kept;
   std::ranges::sort(targetOrder);
+  // (old place of the run's staying head, or -1 before any; depth in the run)
+  using Coordinate = std::pair<long long, std::size_t>;
+  std::vector<Coordinate> placed(after.size());
+  std::vector<Coordinate> coordinates;
+  coordinates.reserve(kept.size() * 2);
+  for (std::size_t i = 0; i < kept.size(); ++i) coordinates.push_back({static_cast<long long>(i), 0});
+  for (std::size_t position = 0; position < targetOrder.size(); ++position) {
+    const auto row = targetOrder[position];
+    if (staysByNew[row]) {
+      placed[row] = {static_cast<long long>(oldPlaceByNew[row]), 0};
+      continue;
+    }
+    const Coordinate previous = position == 0 ? Coordinate{-1, 0} : placed[targetOrder[position - 1]];
+    placed[row] = {previous.first, previous.second + 1};
+    coordinates.push_back(placed[row]);
+  }
+  std::ranges::sort(coordinates);
+  const auto slotOf = [&](const Coordinate& c) {
+    return static_cast<std::size_t>(std::ranges::lower_bound(coordinates, c) - coordinates.begin());
+  };
+  std::vector<long long> tree(coordinates.size() + 1, 0);
+  const auto add = [&](std::size_t slot, long long delta) {
+    for (std::size_t i = slot + 1; i < tree.size(); i += i & (~i + 1)) tree[i] += delta;
+  };
+  const auto countBefore = [&](std::size_t slot) {  // rows at slots < slot
+    long long sum = 0;
+    for (std::size_t i = slot; i > 0; i -= i & (~i + 1)) sum += tree[i];
+    return static_cast<std::size_t>(sum);
+  };
+  for (std::size_t i = 0; i < kept.size(); ++i) add(slotOf({static_cast<long long>(i), 0}), 1);
   for (std::size_t position = 0; position < targetOrder.size(); ++position) {
     const auto row = targetOrder[position];
     if (staysByNew[row]) continue;
-    const auto from = static_cast<std::size_t>(std::ranges::find(current, row) - current.begin());
-    current.erase(current.begin() + static_cast<std::ptrdiff_t>(from));
-    const auto to = position == 0 ? std::size_t{0}
-                                  : static_cast<std::size_t>(std::ranges::find(current, targetOrder[position - 1]) -
-                                                             current.begin()) + 1;
-    current.insert(current.begin() + static_cast<std::ptrdiff_t>(to), row);
+    const auto oldSlot = slotOf({static_cast<long long>(oldPlaceByNew[row]), 0});
+    const auto from = countBefore(oldSlot);
+    add(oldSlot, -1);
+    const auto newSlot = slotOf(placed[row]);
+    const auto to = countBefore(newSlot);
+    add(newSlot, 1);
     if (from != to) diff.moves.push_back({from, to});
   }
 

@@ -2,7 +2,8 @@
 
 #include <set>
 
-#include "velmo/task_list_shared/controllers/task_write_labels.h"
+#include "velmo/app_undo/undo_labels.h"
+#include "velmo/task_list_shared/controllers/recorded_write.h"
 #include "velmo/task_list_shared/mappers/locale_dates.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
@@ -15,54 +16,13 @@ using Services = TaskListWriteIntents::Services;
 constexpr const char* kRepeatCycleToastId = "task-list.repeat-cycle";
 
 template <class Receipt>
-using RepositoryCall = std::function<Result<Receipt, TaskFailure>(TaskRepository&)>;
-
-// One write with its retries: runs the call on the storage thread; on the UI
-// thread records a success or shows the failure with "Try again". Only the
-// first attempt answers the caller.
-template <class Receipt>
-struct WriteAttempt : std::enable_shared_from_this<WriteAttempt<Receipt>> {
-  std::shared_ptr<const Services> services;
-  std::string failureText;
-  RepositoryCall<Receipt> call;
-  std::function<void(const Receipt&, bool retried)> onSuccess;
-  std::function<void(bool succeeded)> answer;
-
-  void run(bool retried) {
-    auto self = this->shared_from_this();
-    services->storage->run(
-        [call = call](LocalDataCore& core) -> Result<Receipt, TaskFailure> {
-          if (!core.tasks) return std::unexpected(TaskFailure(TaskStorageFailure{}));
-          try {
-            return call(*core.tasks);
-          } catch (...) {
-            return std::unexpected(mapTaskError(std::current_exception()));
-          }
-        },
-        std::function<void(std::expected<Result<Receipt, TaskFailure>, std::exception_ptr>)>(
-            [self, retried](std::expected<Result<Receipt, TaskFailure>, std::exception_ptr> answer) {
-          const Result<Receipt, TaskFailure> result =
-              answer ? std::move(*answer) : std::unexpected(mapTaskError(answer.error()));
-          if (result) {
-            self->onSuccess(*result, retried);
-          } else {
-            self->services->recorder->showWriteFailure(result.error(), self->failureText, [self] { self->run(true); });
-          }
-          if (!retried && self->answer) self->answer(result.has_value());
-        }));
-  }
-};
-
-template <class Receipt>
 void runWrite(const std::shared_ptr<const Services>& services, std::string failureText, RepositoryCall<Receipt> call,
               std::function<void(const Receipt&, bool retried)> onSuccess, std::function<void(bool)> answer) {
-  auto attempt = std::make_shared<WriteAttempt<Receipt>>();
-  attempt->services = services;
-  attempt->failureText = std::move(failureText);
-  attempt->call = std::move(call);
-  attempt->onSuccess = std::move(onSuccess);
-  attempt->answer = std::move(answer);
-  attempt->run(false);
+  runRecordedWrite<Receipt>(*services->storage, *services->recorder, std::move(failureText), std::move(call),
+                            [services, onSuccess = std::move(onSuccess)](const Receipt& receipt, bool retried) {
+                              if (onSuccess) onSuccess(receipt, retried);
+                            },
+                            std::move(answer));
 }
 
 std::size_t distinctCount(const std::vector<std::string>& ids) { return std::set<std::string>(ids.begin(), ids.end()).size(); }
@@ -199,7 +159,7 @@ void TaskListWriteIntents::skipTaskOccurrence(std::string id, std::string title,
   runWrite<TaskStatusReceipt>(
       services_, "Unable to skip this one.", [id](TaskRepository& tasks) { return tasks.skipTaskOccurrence(id); },
       [services = services_, title, step](const TaskStatusReceipt& receipt, bool) {
-        *step = services->recorder->recordStatusCorrection(receipt, taskSkipStepLabel(title), kTaskSkipReportLabel);
+        *step = services->recorder->recordStatusCorrection(receipt, taskSkipStepLabel(title).text, taskSkipStepLabel(title).report);
         if (receipt.cycles.size() != 1) return;
         services->recorder->claimCycleToast();  // a pending completion announcement is now outdated
         showRepeatCycleToast(*services, receipt.cycles.front(), **step, title);

@@ -35,12 +35,6 @@ TEST(TaskListPaneStateTest, EqualityComparesTasksByValueInOrderAndIdsAsSets) {
   EXPECT_EQ(toString(TaskListPaneState(TaskListPaneLoading{})), "TaskListPaneState.loading()");
 }
 
-TEST(TaskListPaneStateTest, CreatedTaskIdOnlyForACreationRequestOfOneTask) {
-  EXPECT_EQ((TaskListSelectionRequest{{"a"}, true}.createdTaskId()), "a");
-  EXPECT_EQ((TaskListSelectionRequest{{"a"}, false}.createdTaskId()), std::nullopt);
-  EXPECT_EQ((TaskListSelectionRequest{{"a", "b"}, true}.createdTaskId()), std::nullopt);
-}
-
 TEST(TaskListSourceTest, PreferenceKeysAndTextForms) {
   struct Case {
     TaskListSource source;

@@ -17,7 +17,7 @@ struct TaskListSelectionRequest {
   bool selectsCreatedTask = false;
 
   std::optional<std::string> createdTaskId() const {
-    if (!selectsCreatedTask || taskIds.empty()) return std::nullopt;
+    if (!selectsCreatedTask || taskIds.size() != 1) return std::nullopt;
     return taskIds.front();
   }
 };

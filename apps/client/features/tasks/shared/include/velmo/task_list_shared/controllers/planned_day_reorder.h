@@ -6,7 +6,7 @@
 #include <string>
 
 #include "velmo/base/storage_facade.h"
-#include "velmo/task_list_shared/controllers/reorder_queue.h"
+#include "velmo/task_list_shared/controllers/stored_order_reorder.h"
 #include "velmo/task_list_shared/controllers/task_write_recorder.h"
 #include "velmo/task_list_shared/models/task_list/task_reorder_events.h"
 #include "velmo/tasks/repositories/local_data_core.h"
@@ -27,11 +27,7 @@ std::map<std::string, OptionalTaskWhen> plannedDayReorderWhenByTaskId(
 // read and the write and queued reorders compose.
 class PlannedDayReorder {
  public:
-  struct Services {
-    StorageFacade<LocalDataCore>* storage;
-    TaskWriteRecorder* recorder;
-    std::function<CalendarDay()> today;  // read when the reorder's turn comes
-  };
+  using Services = StoredOrderReorder::Services;
 
   PlannedDayReorder(Services services, SystemTaskListId listId, int dayOffset,
                     std::map<std::string, TaskWhenSlot> slotBySectionId);
@@ -39,14 +35,12 @@ class PlannedDayReorder {
   static PlannedDayReorder forTomorrow(Services services);
 
   // Answers whether the reorder was written; a failure has been shown then.
-  void apply(TaskReorderEvent event, TaskListPaneReady visible, std::function<void(bool)> done = {});
+  void apply(TaskReorderEvent event, TaskListPaneReady visible, std::function<void(bool)> done = {}) {
+    reorder_.apply(std::move(event), std::move(visible), std::move(done));
+  }
 
  private:
-  std::shared_ptr<const Services> services_;
-  SystemTaskListId listId_;
-  int dayOffset_;
-  std::map<std::string, TaskWhenSlot> slotBySectionId_;
-  ReorderQueue queue_;
+  StoredOrderReorder reorder_;
 };
 
 }  // namespace velmo

@@ -78,12 +78,6 @@ std::vector<std::string> taskIdsOf(const TaskList& tasks);
 // Concatenates the sections' tasks in section order.
 TaskList tasksOfSections(const std::vector<TaskSection>& sections);
 
-// A request to the open list to select tasks.
-struct TaskListSelectionRequest {
-  std::vector<std::string> taskIds;
-  bool selectsCreatedTask = false;
-  std::optional<std::string> createdTaskId() const;
-};
 
 // What the pane allows during one build; derived by the pane, never compared.
 enum class TaskListTaskDropMode { reorder, sectionMembership };
@@ -91,6 +85,7 @@ enum class TaskListTaskDropMode { reorder, sectionMembership };
 struct TaskListPanePermissions {
   bool readOnly = false;
   bool allowsTaskSelection = true;
+  bool canCompleteTasks = false;
   bool canCreate = false;
   bool canReorder = false;
   bool canDragTasks = false;
