@@ -20,7 +20,8 @@ std::unique_ptr<LocalDataCore> openLocalDataCore(const std::string& path, Schedu
   core->areas = createLocalAreaRepository(*core->database, scope, clocks);
   core->projectSections = createLocalProjectSectionRepository(*core->database, scope, clocks);
   core->tags = createLocalTagsRepository(*core->database, scope, clocks);
-  core->smartLists = createLocalSmartListRepository(*core->database, std::move(scope), std::move(clocks));
+  core->smartLists = createLocalSmartListRepository(*core->database, scope, clocks);
+  core->sidebarPlacements = createLocalSidebarPlacementRepository(*core->database, std::move(scope), std::move(clocks));
   return core;
 }
 

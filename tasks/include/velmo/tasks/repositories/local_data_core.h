@@ -9,6 +9,7 @@
 #include "velmo/tasks/repositories/project_repository.h"
 #include "velmo/tasks/repositories/project_section_repository.h"
 #include "velmo/tasks/repositories/recently_deleted_repository.h"
+#include "velmo/tasks/repositories/sidebar_placement_repository.h"
 #include "velmo/tasks/repositories/smart_list_repository.h"
 #include "velmo/tasks/repositories/tags_repository.h"
 #include "velmo/tasks/repositories/task_repository.h"
@@ -29,6 +30,7 @@ struct LocalDataCore {
   std::unique_ptr<ProjectSectionRepositoryImpl> projectSections;
   std::unique_ptr<TagsRepositoryImpl> tags;
   std::unique_ptr<SmartListRepositoryImpl> smartLists;
+  std::unique_ptr<SidebarPlacementRepositoryImpl> sidebarPlacements;
 };
 
 // Takes a database opened on the calling thread (the storage thread) and
