@@ -66,6 +66,7 @@ class VelmoApplication {
   void startBackend(std::function<void(std::optional<StartupFailure>)> done);
   void openDatabase(std::function<void(std::optional<StartupFailure>)> done);
   void startRoot();
+  void startSidebar();
   void buildWindowContent(QQuickWindow& window);
   QQuickItem* focusedTextField() const;
   void runIntent(const std::string& intent);
@@ -98,6 +99,8 @@ class VelmoApplication {
   std::unique_ptr<RootAppController> root_;
   Subscription navigationRecording_;
   std::unique_ptr<AppMenuBarModel> menus_;
+  // The workspace sidebar (QML's `Sidebar`), made once the router exists.
+  std::unique_ptr<QObject> sidebar_;
   Subscription menuRouteSubscription_;
   std::unique_ptr<StartupSequence> startup_;
   std::unique_ptr<AppShellObject> shell_;

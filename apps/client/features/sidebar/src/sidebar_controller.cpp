@@ -16,15 +16,20 @@ const SidebarLoadFailureText kPlacementsFailure{"sidebar.layout", "Unable to loa
 const SidebarLoadFailureText kSmartListsFailure{"sidebar.smart-lists", "Unable to load smart lists",
                                                 "Velmo couldn’t read your smart lists. Nothing has been changed."};
 
-// A stream of a repository the core does not have (no account is open): it
-// answers with one error, so the sidebar shows the failure instead of
-// loading for ever.
+// A stream of a repository the core does not have yet (no account is open):
+// it stays silent, so nothing shows as failed; the sidebar subscribes again
+// once it is shown with lists still unloaded.
 template <class T, class Repository>
 Observable<T> watchOf(const std::unique_ptr<Repository>& repository, std::function<Observable<T>(Repository&)> watch) {
-  if (repository) return watch(*repository);
-  return Observable<T>([](Observer<T> out) {
-    out.error(std::make_exception_ptr(std::runtime_error("An open account is required for local data.")));
-    return Subscription();
+  if (!repository) return Observable<T>([](Observer<T>) { return Subscription(); });
+  // A first read that throws while subscribing arrives as the stream's error.
+  return Observable<T>([inner = watch(*repository)](Observer<T> out) {
+    try {
+      return inner.subscribe(out);
+    } catch (...) {
+      out.error(std::current_exception());
+      return Subscription();
+    }
   });
 }
 
@@ -39,7 +44,6 @@ SidebarController::SidebarController(StorageFacade<LocalDataCore>& facade, std::
       writes_(std::move(writes)),
       changed_(std::move(changed)),
       arrangement_(SidebarArrangementPorts{writes_.place, writes_.expandSmartLists}, [this] { notify(); }) {
-  notifying_ = false;
   reload();
   notifying_ = true;
 }
@@ -88,7 +92,12 @@ void SidebarController::subscribe(SidebarFeed<T>& feed, std::function<Observable
       });
 }
 
+bool SidebarController::waitingForAccount() const {
+  return (projects_.loading && !projects_.value) || (areas_.loading && !areas_.value);
+}
+
 void SidebarController::reload() {
+  watchProgress();
   retryProjects();
   retryAreas();
   retryPlacements();
@@ -140,6 +149,40 @@ void SidebarController::retrySmartLists() {
   notify();
 }
 
+void SidebarController::watchProgress() {
+  // One count over every project's tasks, read again after each commit to
+  // tasks: a completion updates its project's pie without a watch per project.
+  // Project ids are unique, so the tree's (scoped) projects find their own rows.
+  static constexpr const char* kCounts =
+      "SELECT project_id, COUNT(*) AS total, "
+      "SUM(CASE WHEN status IN ('completed', 'canceled') THEN 1 ELSE 0 END) AS finished "
+      "FROM tasks WHERE project_id IS NOT NULL AND deleted_at IS NULL AND archived_at IS NULL GROUP BY project_id";
+  const std::weak_ptr<bool> alive = alive_;
+  progress_.subscription = facade_.watch<ProgressByProject>(
+      [](LocalDataCore& core) {
+        auto* database = core.database.get();
+        return database->watchQuery<ProgressByProject>(kCounts, [database] {
+          ProgressByProject counts;
+          for (const auto& row : database->select(kCounts)) {
+            counts[row.text("project_id")] = {static_cast<int>(row.integer("finished")),
+                                              static_cast<int>(row.integer("total"))};
+          }
+          return counts;
+        });
+      },
+      [this, alive](std::shared_ptr<const ProgressByProject> value) {
+        if (alive.expired()) return;
+        progress_.value = std::move(value);
+        progress_.loading = false;
+        rebuildTree();
+        notify();
+      },
+      [this, alive](std::exception_ptr) {
+        if (alive.expired()) return;
+        progress_.failed = true;  // the pies stay empty; the lists still work
+      });
+}
+
 void SidebarController::rebuildTree() {
   static const std::vector<Area> noAreas;
   std::vector<Project> listed;
@@ -148,7 +191,10 @@ void SidebarController::rebuildTree() {
     for (const auto& project : *projects_.value)
       if (sidebarListsProject(project, today)) listed.push_back(project);
   }
-  tree_ = buildSidebarTree(areas_.value ? *areas_.value : noAreas, listed, {});
+  static const ProgressByProject noProgress;
+  tree_ = buildSidebarTree(areas_.value ? *areas_.value : noAreas, listed,
+                           progress_.value ? *progress_.value : noProgress);
+  ++treeVersion_;
 }
 
 void SidebarController::moveNode(const TaskWorkspaceMoveIntent& intent, std::function<void(bool)> done) {

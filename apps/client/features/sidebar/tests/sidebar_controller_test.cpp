@@ -122,6 +122,23 @@ TEST_F(SidebarControllerTest, TreeFollowsTheStoredAreasAndProjectsLive) {
   EXPECT_TRUE(controller->hasTree());
 }
 
+TEST_F(SidebarControllerTest, ACompletedTaskShowsInItsProjectsProgress) {
+  const auto plan = project("Plan");
+  const auto other = project("Other");
+  std::vector<std::string> ids;
+  for (const char* title : {"One", "Two", "Three"}) {
+    ids.push_back(onCore([&](LocalDataCore& core) {
+      return core.tasks->createTaskWithReceipt({.title = title, .placement = TaskCreateProjectPlacement{plan}})->tasks.front().id;
+    }));
+  }
+  makeController();
+  const auto progressOf = [&](const std::string& id) { return controller->tree().findNode(id)->projectProgress; };
+  EXPECT_EQ(progressOf(plan), (TaskWorkspaceProjectProgress{0, 3}));
+  EXPECT_EQ(progressOf(other), (TaskWorkspaceProjectProgress{0, 0}));
+  onCore([&](LocalDataCore& core) { return core.tasks->completeTasks({ids[0]}).has_value(); });
+  EXPECT_EQ(progressOf(plan), (TaskWorkspaceProjectProgress{1, 3}));
+}
+
 TEST_F(SidebarControllerTest, SomedayAndLaterProjectsStayOutOfTheTree) {
   const auto later = project("Later");
   const auto someday = project("Someday");
@@ -176,30 +193,45 @@ TEST_F(SidebarControllerTest, TasksDroppedOnAChildAreaLandInIt) {
   EXPECT_EQ(onCore([&](LocalDataCore& core) { return (*core.tasks->readTaskById(taskId))->areaId; }), clients);
 }
 
+TEST_F(SidebarControllerTest, LoadFailuresShowInlineAndAsToastsWithTryAgain) {
+  project("Loose");
+  // Areas that cannot be read: the table is gone.
+  onCore([](LocalDataCore& core) {
+    core.database->execute("DROP TABLE areas");
+    return true;
+  });
+  makeController();
+  EXPECT_TRUE(controller->areas().failed);
+  EXPECT_FALSE(controller->projects().failed);
+  const auto* toast = toasts->find("sidebar.areas");
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->title, "Unable to load areas");
+  ASSERT_TRUE(toast->action);
+  EXPECT_EQ(toast->action->label, "Try again");
+  // The rest goes on: the projects show.
+  EXPECT_EQ(treeTitles(), (std::vector<std::string>{"Loose"}));
+
+  const int before = toasts->announced;
+  const auto retry = toast->action->run;
+  retry();
+  EXPECT_TRUE(controller->areas().loading);
+  EXPECT_EQ(toasts->announced, before);  // nothing new while it reloads
+  settle();
+  EXPECT_EQ(toasts->announced, before + 1);  // the failed reload announces again
+  EXPECT_FALSE(controller->areas().loading);
+}
+
 class SidebarWithoutAccountTest : public SidebarControllerTest {
  protected:
   SidebarWithoutAccountTest() : SidebarControllerTest(false) {}
 };
 
-TEST_F(SidebarWithoutAccountTest, LoadFailuresShowInlineAndAsToastsWithTryAgain) {
+TEST_F(SidebarWithoutAccountTest, WithoutAnAccountNothingFailsAndTheDefaultsShow) {
   makeController();
-  EXPECT_TRUE(controller->projects().failed);
-  EXPECT_TRUE(controller->areas().failed);
-  const auto* toast = toasts->find("sidebar.projects");
-  ASSERT_NE(toast, nullptr);
-  EXPECT_EQ(toast->title, "Unable to load projects");
-  ASSERT_TRUE(toast->action);
-  EXPECT_EQ(toast->action->label, "Try again");
-  // The default arrangement shows meanwhile.
+  EXPECT_FALSE(controller->projects().failed);
+  EXPECT_TRUE(controller->waitingForAccount());
+  EXPECT_TRUE(toasts->shown.empty());
   EXPECT_EQ(controller->layout().shownSystemLists, (std::vector{*systemListAt(1), *systemListAt(3)}));
-
-  const int before = toasts->announced;
-  toast->action->run();
-  EXPECT_TRUE(controller->projects().loading);
-  EXPECT_EQ(toasts->announced, before);  // nothing new while it reloads
-  settle();
-  EXPECT_EQ(toasts->announced, before + 1);  // the failed reload announces again
-  EXPECT_FALSE(controller->projects().loading);
 }
 
 }  // namespace

@@ -121,6 +121,28 @@ Rectangle {
                 }
             }
 
+            // The smart lists' own More, while some are shown and others hidden.
+            AppMenu {
+                id: smartMoreMenu
+                visible: Sidebar.shownSmartLists.length > 0 && Sidebar.hiddenSmartLists.length > 0
+                width: column.width
+                height: visible ? 28 : 0
+                appearance: "light"
+                showCheckmarks: true
+                entries: Sidebar.hiddenSmartLists.map(smart => ({
+                    key: "sidebar-smart-lists-more-" + smart.id, label: smart.title, icon: Icons.catalogGlyph(smart.iconKey),
+                    selected: Sidebar.selectedSmartListId === smart.id,
+                    onPressed: () => root.leave(() => Sidebar.selectSmartList(smart.id)) }))
+                SidebarListRow {
+                    rowKey: "sidebar-smart-lists-more"
+                    width: smartMoreMenu.width
+                    label: "More"
+                    glyph: "ellipsis"
+                    isActive: Sidebar.hiddenSmartLists.some(smart => smart.id === Sidebar.selectedSmartListId)
+                    onTapped: smartMoreMenu.toggle()
+                }
+            }
+
             Item {
                 objectName: "sidebar-areas-projects-divider"
                 visible: Sidebar.hasTree || Sidebar.projectsFailed || Sidebar.areasFailed

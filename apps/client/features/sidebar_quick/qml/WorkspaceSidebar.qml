@@ -95,4 +95,10 @@ Item {
         }
     }
     onWideChanged: if (wide) drawer.close()
+
+    Shortcut {
+        sequence: "Ctrl+\\"
+        enabled: root.shown && root.wide
+        onActivated: Sidebar.toggleSidebar()
+    }
 }

@@ -75,7 +75,10 @@ SidebarObject::SidebarObject(SidebarObjectInputs inputs, QObject* parent) : QObj
       });
   takeController();
   if (inputs_.router) {
-    routeSubscription_ = inputs_.router->changes().subscribe([this](const RouteState&) {
+    routeSubscription_ = inputs_.router->changes().subscribe([this](const RouteState& route) {
+      // Lists subscribed before an account was open start again once the
+      // workspace shows.
+      if (route.branch == RouteBranch::workspace && controller_->waitingForAccount()) controller_->reload();
       Q_EMIT routeChanged();
       Q_EMIT listsChanged();  // More is marked by the route too
     });
@@ -103,7 +106,10 @@ SidebarObject* SidebarObject::create(QQmlEngine*, QJSEngine*) {
 }
 
 void SidebarObject::takeController() {
-  if (tree_) tree_->setTree(controller_->tree());
+  if (tree_ && controller_->treeVersion() != shownTreeVersion_) {
+    shownTreeVersion_ = controller_->treeVersion();
+    tree_->setTree(controller_->tree());
+  }
   Q_EMIT listsChanged();
   Q_EMIT dataChanged();
 }
@@ -281,6 +287,10 @@ void SidebarObject::dropTasksOnNode(const QString& nodeId, const QString& kind, 
                                      {}};
   for (const auto& id : taskIds) intent.taskIds.push_back(id.toStdString());
   controller_->dropTasksOnNode(intent);
+}
+
+void SidebarObject::reload() {
+  if (controller_) controller_->reload();
 }
 
 void SidebarObject::retryProjects() {

@@ -12,6 +12,7 @@
 
 #include "velmo/app_core/qt_scheduler.h"
 #include "velmo/app_ui/app_fonts.h"
+#include "velmo/app_ui/theme.h"
 #include "velmo/sidebar_quick/app_sidebar.h"
 #include "velmo/sidebar_quick/sidebar_object.h"
 
@@ -68,6 +69,9 @@ class SidebarFixture : public QObject {
   Q_INVOKABLE double storedWidth() const { return controller->state().sidebarWidth.value_or(-1); }
   Q_INVOKABLE void setSidebarVisible(bool visible) { controller->setSidebarVisible(visible); }
   Q_INVOKABLE void setStoredWidth(double width) { controller->setSidebarWidth(width); }
+  Q_INVOKABLE void setDark(bool dark) {
+    Theme::instance()->setAppearance({dark, AppAccentColor::terracotta, DarkThemeVariant::neutral});
+  }
   Q_INVOKABLE QString projectAreaId(const QString& title) {
     auto* object = static_cast<SidebarObject*>(sidebar.get());
     for (const auto& project : *object->controller()->projects().value)
@@ -88,6 +92,19 @@ class SidebarFixture : public QObject {
     core.projects->createProject("Launch plan", std::nullopt, "project-loose");
     core.projects->createProject("Acme rollout", clients, "project-acme");
     core.projects->createProject("Quarterly review", work, "project-plan");
+    // Progress: Acme 2 of 4 finished, the review 1 of 3, the launch plan 0 of 2.
+    const auto addTasks = [&core](const std::string& projectId, int count, int finished) {
+      std::vector<std::string> done;
+      for (int i = 0; i < count; ++i) {
+        auto created = core.tasks->createTaskWithReceipt(
+            {.title = "Task " + std::to_string(i), .placement = TaskCreateProjectPlacement{projectId}});
+        if (i < finished) done.push_back(created->tasks.front().id);
+      }
+      if (!done.empty()) (void)core.tasks->completeTasks(done);
+    };
+    addTasks("project-acme", 4, 2);
+    addTasks("project-plan", 3, 1);
+    addTasks("project-loose", 2, 0);
     core.smartLists->create("smart-focus", "Focus");
     core.smartLists->create("smart-errands", "Errands");
   }

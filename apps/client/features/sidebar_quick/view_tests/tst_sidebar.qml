@@ -35,6 +35,7 @@ Item {
             fixture.setSidebarVisible(true)
             verify(Sidebar.attached, "the fixture's sidebar")
             tryVerify(() => Sidebar.hasTree, 3000)
+            tryVerify(() => find("sidebar-tree-row:project-acme") !== null, 3000)
             waitForRendering(sidebar)
         }
 
@@ -81,6 +82,7 @@ Item {
             tryVerify(() => find("sidebar-tree-row:project-plan") !== null, 2000)
             tryVerify(() => find("sidebar-tree-row:area-work").activeFocus, 2000)
             tryVerify(() => find("sidebar-tree-row:project-plan").height === 28, 2000)  // revealed
+            wait(50)
             keyClick(Qt.Key_Down)
             tryVerify(() => find("sidebar-tree-row:area-clients").activeFocus, 2000)
             keyClick(Qt.Key_Return)

@@ -61,6 +61,9 @@ class SidebarController {
 
   // Subscribes every list afresh (the open account changed).
   void reload();
+  // Projects or areas have not loaded: the core had no open account when
+  // they were subscribed, or their first read is still running.
+  bool waitingForAccount() const;
   void retryProjects();
   void retryAreas();
   void retryPlacements();
@@ -70,10 +73,15 @@ class SidebarController {
   SidebarArrangement& arrangement() { return arrangement_; }
   const TaskWorkspaceTreeModel& tree() const { return tree_; }
   bool hasTree() const { return !tree_.roots.empty(); }
+  // Counts the tree's rebuilds, so a view redraws it only when it changed.
+  std::uint64_t treeVersion() const { return treeVersion_; }
   const SidebarFeed<std::vector<Project>>& projects() const { return projects_; }
   const SidebarFeed<std::vector<Area>>& areas() const { return areas_; }
   const SidebarFeed<std::vector<SidebarPlacement>>& placements() const { return placements_; }
   const SidebarFeed<std::vector<SmartList>>& smartLists() const { return smartLists_; }
+  // Finished and all tasks per project, from one aggregate count query.
+  using ProgressByProject = std::map<std::string, TaskWorkspaceProjectProgress>;
+  const SidebarFeed<ProgressByProject>& progress() const { return progress_; }
 
   // A checked tree move, written through the stores (undoable where the
   // write feedback records it).
@@ -89,6 +97,7 @@ class SidebarController {
                  std::function<void()> retry, std::function<void()> took);
   template <class T>
   void fail(SidebarFeed<T>& feed, const SidebarLoadFailureText& text, std::function<void()> retry);
+  void watchProgress();
   void rebuildTree();
   void notify();
 
@@ -97,13 +106,16 @@ class SidebarController {
   std::shared_ptr<AppToasts> toasts_;
   SidebarWrites writes_;
   std::function<void()> changed_;
+  // Off while constructing: the owner hears of changes only once this exists.
+  bool notifying_ = false;
   SidebarArrangement arrangement_;
   SidebarFeed<std::vector<Project>> projects_;
   SidebarFeed<std::vector<Area>> areas_;
   SidebarFeed<std::vector<SidebarPlacement>> placements_;
   SidebarFeed<std::vector<SmartList>> smartLists_;
+  SidebarFeed<ProgressByProject> progress_;
   TaskWorkspaceTreeModel tree_;
-  bool notifying_ = true;
+  std::uint64_t treeVersion_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

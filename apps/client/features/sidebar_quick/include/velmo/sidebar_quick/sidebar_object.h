@@ -127,6 +127,8 @@ class SidebarObject : public QObject {
   Q_INVOKABLE bool acceptsTaskDrops(int index) const;
   Q_INVOKABLE void dropTasksOnList(int index, const QStringList& taskIds);
   Q_INVOKABLE void dropTasksOnNode(const QString& nodeId, const QString& kind, const QStringList& taskIds);
+  // Every list afresh: the open account changed.
+  Q_INVOKABLE void reload();
   Q_INVOKABLE void retryProjects();
   Q_INVOKABLE void retryAreas();
   Q_INVOKABLE void beginResize();
@@ -155,6 +157,7 @@ class SidebarObject : public QObject {
   std::unique_ptr<SidebarSyncButtonState> syncButton_;
   SidebarResizeDrag resize_;
   std::optional<double> liveWidth_;
+  std::uint64_t shownTreeVersion_ = ~std::uint64_t{0};
   Subscription routeSubscription_;
   Subscription preferencesSubscription_;
   Subscription syncSubscription_;
