@@ -267,13 +267,13 @@ void UndoCommands::report(const Outcome& outcome, UndoDirection direction) {
     if (selectionRequests_) selectionRequests_->select(applied->entry.payload);
   } else if (const auto* stale = std::get_if<UndoStepStale<TaskIds>>(&outcome)) {
     breadcrumb(verb, stale->entry, "stale");
-    toasts.show(AppToast{kUndoStepToastId, AppToastTone::info, "Changed since, so nothing was " + verb + "ne.",
+    toasts.show(WorkspaceToast{kUndoStepToastId, WorkspaceToastTone::info, "Changed since, so nothing was " + verb + "ne.",
                          stale->entry.label, std::nullopt, kToastDuration});
   } else if (const auto* failed = std::get_if<UndoStepFailed<TaskIds>>(&outcome)) {
     breadcrumb(verb, failed->entry, "failed");
-    toasts.show(AppToast{kUndoErrorToastId, AppToastTone::error, "Unable to " + verb + " " + failed->entry.label + ".",
+    toasts.show(WorkspaceToast{kUndoErrorToastId, WorkspaceToastTone::error, "Unable to " + verb + " " + failed->entry.label + ".",
                          std::nullopt,
-                         AppToastAction{"Try again",
+                         WorkspaceToastAction{"Try again",
                                         [weak = weak_from_this(), id = failed->stepId, direction] {
                                           if (auto self = weak.lock()) self->retryFailed(id, direction);
                                         }},

@@ -8,8 +8,8 @@ namespace velmo {
 
 namespace {
 
-void showMessage(AppToasts& toasts, std::string message) {
-  toasts.show(AppToast{kWriteErrorToastId, AppToastTone::error, std::move(message), std::nullopt, std::nullopt,
+void showMessage(WorkspaceToasts& toasts, std::string message) {
+  toasts.show(WorkspaceToast{kWriteErrorToastId, WorkspaceToastTone::error, std::move(message), std::nullopt, std::nullopt,
                        kToastDuration});
 }
 
@@ -18,8 +18,8 @@ struct Attempt : std::enable_shared_from_this<Attempt> {
   WorkspaceAttempt write;
   // Held weakly: a "Try again" toast holds its attempt, and the toasts hold
   // the toast; a strong reference back would keep all three alive forever.
-  std::weak_ptr<AppToasts> toasts;
-  std::shared_ptr<Diagnostics> diagnostics;
+  std::weak_ptr<WorkspaceToasts> toasts;
+  std::shared_ptr<WorkspaceDiagnostics> diagnostics;
   std::function<void()> onRetrySucceeded;
 
   void run(std::function<void(bool)> done) {
@@ -49,8 +49,8 @@ struct Attempt : std::enable_shared_from_this<Attempt> {
       showMessage(*shown, notFoundMessage(*missing));
       return;
     }
-    shown->show(AppToast{kWriteErrorToastId, AppToastTone::error, failureMessage, std::nullopt,
-                                   AppToastAction{"Try again", [self = shared_from_this()] { self->retry(); }},
+    shown->show(WorkspaceToast{kWriteErrorToastId, WorkspaceToastTone::error, failureMessage, std::nullopt,
+                                   WorkspaceToastAction{"Try again", [self = shared_from_this()] { self->retry(); }},
                                    std::nullopt});
   }
 

@@ -144,7 +144,7 @@ TEST_F(UndoCommandsTest, CompletionsOfABatchFoldIntoOneStepUntilAReopenSplitsIt)
   for (const auto* id : {"a", "b", "c", "d", "e", "r"}) addTask(id);
   ASSERT_TRUE(complete({"r"}));  // before the batch
   commands->beginCompletionBatch("task-list.completed");
-  toasts->show(AppToast{"task-list.completed", AppToastTone::info, "Completed", {}, {}, kToastDuration});
+  toasts->show(WorkspaceToast{"task-list.completed", WorkspaceToastTone::info, "Completed", {}, {}, kToastDuration});
   std::vector<std::string> labels;
   for (const auto* id : {"a", "b", "c"}) {
     ASSERT_TRUE(complete({id}));
@@ -188,7 +188,7 @@ TEST_F(UndoCommandsTest, DeletesAlternateBetweenGroupsAndForgottenGroupsTakeThei
   EXPECT_EQ(statusOf("a"), "deleted");
   EXPECT_EQ(commands->state().undoLabel, "Delete 2 Tasks");
   commands->tieToast(*stepId, "velmo.delete-toast");
-  toasts->show(AppToast{"velmo.delete-toast", AppToastTone::info, "Deleted", {}, {}, kToastDuration});
+  toasts->show(WorkspaceToast{"velmo.delete-toast", WorkspaceToastTone::info, "Deleted", {}, {}, kToastDuration});
 
   commands->undo();  // the tied toast goes: its step is no longer undoable
   EXPECT_EQ(statusOf("a"), "active");

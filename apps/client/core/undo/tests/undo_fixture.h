@@ -17,11 +17,11 @@ namespace velmo::testing {
 inline constexpr const char* kUndoScope = "user-1";
 
 // The toasts on screen: a toast replaces the shown one with its id.
-class ShownToasts final : public AppToasts {
+class ShownToasts final : public WorkspaceToasts {
  public:
-  void show(AppToast toast) override {
+  void show(WorkspaceToast toast) override {
     ++shows;
-    auto same = std::ranges::find_if(shown, [&](const AppToast& t) { return t.id == toast.id; });
+    auto same = std::ranges::find_if(shown, [&](const WorkspaceToast& t) { return t.id == toast.id; });
     if (same != shown.end()) {
       *same = std::move(toast);
     } else {
@@ -29,11 +29,11 @@ class ShownToasts final : public AppToasts {
     }
   }
   void dismiss(const std::string& id) override {
-    std::erase_if(shown, [&](const AppToast& t) { return t.id == id; });
+    std::erase_if(shown, [&](const WorkspaceToast& t) { return t.id == id; });
   }
 
-  const AppToast* find(const std::string& id) const {
-    auto it = std::ranges::find_if(shown, [&](const AppToast& t) { return t.id == id; });
+  const WorkspaceToast* find(const std::string& id) const {
+    auto it = std::ranges::find_if(shown, [&](const WorkspaceToast& t) { return t.id == id; });
     return it == shown.end() ? nullptr : &*it;
   }
   // Presses the toast's button; the toast goes, as the kit's toasts do.
@@ -45,7 +45,7 @@ class ShownToasts final : public AppToasts {
     run();
   }
 
-  std::vector<AppToast> shown;
+  std::vector<WorkspaceToast> shown;
   int shows = 0;
 };
 
@@ -55,7 +55,7 @@ struct Breadcrumb {
   BreadcrumbData data;
 };
 
-class RecordedDiagnostics final : public Diagnostics {
+class RecordedDiagnostics final : public WorkspaceDiagnostics {
  public:
   void breadcrumb(const std::string& category, const std::string& message, const BreadcrumbData& data) override {
     breadcrumbs.push_back({category, message, data});

@@ -44,7 +44,7 @@ TEST(WorkspaceWriteFeedbackTest, EachFailureKindGetsItsToast) {
     ASSERT_EQ(toasts->shown.size(), 1u);
     const auto& toast = toasts->shown[0];
     EXPECT_EQ(toast.id, kWriteErrorToastId);
-    EXPECT_EQ(toast.tone, AppToastTone::error);
+    EXPECT_EQ(toast.tone, WorkspaceToastTone::error);
     EXPECT_EQ(toast.title, c.title);
     EXPECT_EQ(toast.action.has_value(), c.retry);
     EXPECT_EQ(toast.duration, c.retry ? std::nullopt : std::optional(kToastDuration));

@@ -36,7 +36,7 @@ Observable<T> watchOf(const std::unique_ptr<Repository>& repository, std::functi
 }  // namespace
 
 SidebarController::SidebarController(StorageFacade<LocalDataCore>& facade, std::function<CalendarDay()> today,
-                                     std::shared_ptr<AppToasts> toasts, SidebarWrites writes,
+                                     std::shared_ptr<WorkspaceToasts> toasts, SidebarWrites writes,
                                      std::function<void()> changed)
     : facade_(facade),
       today_(std::move(today)),
@@ -59,11 +59,11 @@ void SidebarController::fail(SidebarFeed<T>& feed, const SidebarLoadFailureText&
   feed.failed = true;
   feed.loading = false;
   if (toasts_) {
-    toasts_->show(AppToast{.id = text.toastId,
-                           .tone = AppToastTone::error,
+    toasts_->show(WorkspaceToast{.id = text.toastId,
+                           .tone = WorkspaceToastTone::error,
                            .title = text.title,
                            .message = text.message,
-                           .action = AppToastAction{"Try again", std::move(retry)}});
+                           .action = WorkspaceToastAction{"Try again", std::move(retry)}});
   }
 }
 

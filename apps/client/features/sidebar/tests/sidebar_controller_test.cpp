@@ -10,22 +10,22 @@ namespace {
 constexpr const char* kScope = "user-1";
 const CalendarDay kToday = std::chrono::year{2026} / 1 / 31;
 
-class ShownToasts final : public AppToasts {
+class ShownToasts final : public WorkspaceToasts {
  public:
-  void show(AppToast toast) override {
-    std::erase_if(shown, [&](const AppToast& t) { return t.id == toast.id; });
+  void show(WorkspaceToast toast) override {
+    std::erase_if(shown, [&](const WorkspaceToast& t) { return t.id == toast.id; });
     shown.push_back(std::move(toast));
     ++announced;
   }
   void dismiss(const std::string& id) override {
-    std::erase_if(shown, [&](const AppToast& t) { return t.id == id; });
+    std::erase_if(shown, [&](const WorkspaceToast& t) { return t.id == id; });
   }
-  const AppToast* find(const std::string& id) const {
+  const WorkspaceToast* find(const std::string& id) const {
     for (const auto& t : shown)
       if (t.id == id) return &t;
     return nullptr;
   }
-  std::vector<AppToast> shown;
+  std::vector<WorkspaceToast> shown;
   int announced = 0;
 };
 

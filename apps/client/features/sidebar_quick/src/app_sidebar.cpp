@@ -9,13 +9,13 @@ namespace velmo {
 namespace {
 
 // The undo service's toast port over the window's toast list.
-class WindowToastPort final : public AppToasts {
+class WindowToastPort final : public WorkspaceToasts {
  public:
   WindowToastPort(std::function<void(SidebarToastFields)> show, std::function<void(const std::string&)> dismiss)
       : show_(std::move(show)), dismiss_(std::move(dismiss)) {}
-  void show(AppToast toast) override {
+  void show(WorkspaceToast toast) override {
     if (!show_) return;
-    SidebarToastFields fields{toast.id, toast.tone == AppToastTone::error, toast.title, toast.message, {}, {},
+    SidebarToastFields fields{toast.id, toast.tone == WorkspaceToastTone::error, toast.title, toast.message, {}, {},
                               toast.duration};
     if (toast.action) {
       fields.actionLabel = toast.action->label;
@@ -32,7 +32,7 @@ class WindowToastPort final : public AppToasts {
   std::function<void(const std::string&)> dismiss_;
 };
 
-class ReportingDiagnostics final : public Diagnostics {
+class ReportingDiagnostics final : public WorkspaceDiagnostics {
  public:
   explicit ReportingDiagnostics(std::function<void(std::exception_ptr, const std::string&)> report)
       : report_(std::move(report)) {}

@@ -345,11 +345,11 @@ void SidebarObject::pressSync() {
     if (inputs_.feedback.diagnostics)
       inputs_.feedback.diagnostics->reportCaughtError(std::make_exception_ptr(std::runtime_error(*error)), "sync-now");
     if (inputs_.feedback.toasts) {
-      inputs_.feedback.toasts->show(AppToast{.id = "sidebar.sync-now",
-                                             .tone = AppToastTone::error,
+      inputs_.feedback.toasts->show(WorkspaceToast{.id = "sidebar.sync-now",
+                                             .tone = WorkspaceToastTone::error,
                                              .title = "Unable to sync now.",
                                              .message = *error,
-                                             .action = AppToastAction{"Try again", [this, alive] {
+                                             .action = WorkspaceToastAction{"Try again", [this, alive] {
                                                                         if (!alive.expired()) pressSync();
                                                                       }}});
     }

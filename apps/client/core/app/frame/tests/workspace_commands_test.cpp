@@ -21,9 +21,9 @@ class Router final : public AppFrameNavigation {
   std::vector<NavigationExtra> extras;
 };
 
-class Toasts final : public AppToasts {
+class Toasts final : public WorkspaceToasts {
  public:
-  void show(AppToast toast) override { titles.push_back(toast.title); }
+  void show(WorkspaceToast toast) override { titles.push_back(toast.title); }
   void dismiss(const std::string&) override {}
   std::vector<std::string> titles;
 };

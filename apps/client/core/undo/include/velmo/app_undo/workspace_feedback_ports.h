@@ -14,28 +14,28 @@ namespace velmo {
 // diagnostics and error reporting. The app shell implements these over its
 // own toast list and reporter; tests record what they are given.
 
-enum class AppToastTone { info, error };
+enum class WorkspaceToastTone { info, error };
 
-struct AppToastAction {
+struct WorkspaceToastAction {
   std::string label;
   std::function<void()> run;
 };
 
-struct AppToast {
+struct WorkspaceToast {
   std::string id;  // a toast replaces a shown toast with the same id
-  AppToastTone tone = AppToastTone::info;
+  WorkspaceToastTone tone = WorkspaceToastTone::info;
   std::string title;
   std::optional<std::string> message;
-  std::optional<AppToastAction> action;
+  std::optional<WorkspaceToastAction> action;
   std::optional<std::chrono::milliseconds> duration;  // none: shown until dismissed or replaced
 };
 
 inline constexpr std::chrono::milliseconds kToastDuration{5000};
 
-class AppToasts {
+class WorkspaceToasts {
  public:
-  virtual ~AppToasts() = default;
-  virtual void show(AppToast toast) = 0;
+  virtual ~WorkspaceToasts() = default;
+  virtual void show(WorkspaceToast toast) = 0;
   // Removes every shown toast with that id; nothing when none is shown.
   virtual void dismiss(const std::string& id) = 0;
 };
@@ -48,9 +48,9 @@ struct BreadcrumbValue {
 };
 using BreadcrumbData = std::map<std::string, BreadcrumbValue>;
 
-class Diagnostics {
+class WorkspaceDiagnostics {
  public:
-  virtual ~Diagnostics() = default;
+  virtual ~WorkspaceDiagnostics() = default;
   // Never throws: its own failures stay inside.
   virtual void breadcrumb(const std::string& category, const std::string& message, const BreadcrumbData& data) = 0;
   // Reports an error a write met, unless it is an expected failure.
@@ -58,13 +58,13 @@ class Diagnostics {
 };
 
 // Feedback that goes nowhere, for work without a window (benchmarks, tools).
-class DiscardedToasts final : public AppToasts {
+class DiscardedToasts final : public WorkspaceToasts {
  public:
-  void show(AppToast) override {}
+  void show(WorkspaceToast) override {}
   void dismiss(const std::string&) override {}
 };
 
-class DiscardedDiagnostics final : public Diagnostics {
+class DiscardedDiagnostics final : public WorkspaceDiagnostics {
  public:
   void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
   void reportCaughtError(std::exception_ptr, const std::string&) override {}

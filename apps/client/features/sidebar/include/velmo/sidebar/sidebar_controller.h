@@ -54,7 +54,7 @@ struct SidebarWrites {
 class SidebarController {
  public:
   SidebarController(StorageFacade<LocalDataCore>& facade, std::function<CalendarDay()> today,
-                    std::shared_ptr<AppToasts> toasts, SidebarWrites writes, std::function<void()> changed);
+                    std::shared_ptr<WorkspaceToasts> toasts, SidebarWrites writes, std::function<void()> changed);
   ~SidebarController();
   SidebarController(const SidebarController&) = delete;
   SidebarController& operator=(const SidebarController&) = delete;
@@ -103,7 +103,7 @@ class SidebarController {
 
   StorageFacade<LocalDataCore>& facade_;
   std::function<CalendarDay()> today_;
-  std::shared_ptr<AppToasts> toasts_;
+  std::shared_ptr<WorkspaceToasts> toasts_;
   SidebarWrites writes_;
   std::function<void()> changed_;
   // Off while constructing: the owner hears of changes only once this exists.

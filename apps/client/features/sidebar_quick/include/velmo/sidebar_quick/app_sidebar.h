@@ -15,9 +15,8 @@
 #include "velmo/sync_engine/sync_status.h"
 #include "velmo/tasks/repositories/local_data_core.h"
 
-// Start-up's view of the sidebar. This header names neither the window's
-// toast list nor the undo service's toast port (the two share a class name),
-// so start-up can include it beside its own toasts.
+// Start-up's view of the sidebar: plain fields and functions, nothing of
+// the write feedback's ports.
 
 namespace velmo {
 
