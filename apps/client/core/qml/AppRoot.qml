@@ -107,6 +107,7 @@ DesktopWindowChrome {
             Loader {
                 id: sidebarLoader
                 objectName: "sidebarLoader"
+                z: 1  // its narrow app bar stands over the page
                 anchors.left: parent.left
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
@@ -148,6 +149,7 @@ DesktopWindowChrome {
             }
 
             AppToastHost {
+                z: 2
                 anchors.fill: parent
                 toasts: {
                     const list = root.shell ? root.shell.toasts : []

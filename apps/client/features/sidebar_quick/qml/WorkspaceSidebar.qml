@@ -12,6 +12,7 @@ Item {
     id: root
     objectName: "workspace-sidebar"
     property DragDropController dragController: null
+    readonly property alias drawer: drawer
     readonly property bool wide: !Window.window || Sidebar.usesWideLayout(Window.window.width)
     readonly property bool shown: Sidebar.inWorkspace
     readonly property var frame: Sidebar.revealFrame(reveal)
