@@ -89,6 +89,17 @@ Item {
             compare(fixture.location, "/areas/area-clients")
         }
 
+        function test_altArrowsReorderAreasInTheStore() {
+            const rowY = id => find("sidebar-tree-row:" + id).mapToItem(null, 0, 0).y
+            find("sidebar-tree-row:area-work").forceActiveFocus()
+            keyClick(Qt.Key_Down, Qt.AltModifier)
+            tryVerify(() => find("sidebar-tree-row:area-home") && rowY("area-home") < rowY("area-work"), 3000)
+            // Back again, and the focus stays on the moved area.
+            tryVerify(() => find("sidebar-tree-row:area-work").activeFocus, 2000)
+            keyClick(Qt.Key_Up, Qt.AltModifier)
+            tryVerify(() => rowY("area-work") < rowY("area-home"), 3000)
+        }
+
         function test_hidingAListWritesThePlacement() {
             Sidebar.toggleList(1)
             compare(Sidebar.shownLists.map(l => l.title), ["Upcoming"])
