@@ -206,6 +206,16 @@ void SidebarController::moveNode(const TaskWorkspaceMoveIntent& intent, std::fun
   writes_.moveNode(*target, std::move(done));
 }
 
+void SidebarController::renameNode(const std::string& id, const std::string& title, std::function<void(bool)> done) {
+  const auto node = tree_.findNode(id);
+  const bool blank = title.find_first_not_of(" \t\n") == std::string::npos;
+  if (!node || blank || title == node->title || !writes_.renameNode) {
+    if (done) done(false);
+    return;
+  }
+  writes_.renameNode(id, node->kind, title, std::move(done));
+}
+
 bool SidebarController::acceptsTaskDrops(SystemList list) {
   return taskMovementDestinationForSystemList(list).has_value();
 }

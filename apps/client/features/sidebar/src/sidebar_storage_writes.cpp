@@ -88,6 +88,24 @@ SidebarWrites sidebarStorageWrites(StorageFacade<LocalDataCore>& facade, Workspa
         [](const std::shared_ptr<UndoCommands>& u, const AreaWrite& w) { u->recordAreaWrite(w.receipt); }, feedback,
         std::move(done));
   };
+  writes.renameNode = [facade = &facade, feedback, undo](const std::string& id, TaskWorkspaceNodeKind kind,
+                                                         const std::string& title, std::function<void(bool)> done) {
+    if (kind == TaskWorkspaceNodeKind::project) {
+      StorageJob<ProjectWrite> job = [id, title](LocalDataCore& core) {
+        return required(core.projects).renameProject(id, title);
+      };
+      writeUndoable<ProjectWrite>(
+          *facade, undo ? undo() : nullptr, "Unable to rename the project.", std::move(job),
+          [](const std::shared_ptr<UndoCommands>& u, const ProjectWrite& w) { u->recordProjectWrite(w.receipt); },
+          feedback, std::move(done));
+      return;
+    }
+    StorageJob<AreaWrite> job = [id, title](LocalDataCore& core) { return required(core.areas).renameArea(id, title); };
+    writeUndoable<AreaWrite>(
+        *facade, undo ? undo() : nullptr, "Unable to rename the area.", std::move(job),
+        [](const std::shared_ptr<UndoCommands>& u, const AreaWrite& w) { u->recordAreaWrite(w.receipt); }, feedback,
+        std::move(done));
+  };
   const auto moveTasks = [facade = &facade, feedback, undo](const TaskMovementDestination& destination,
                                                             std::vector<std::string> taskIds,
                                                             std::function<void(bool)> done) {

@@ -169,6 +169,19 @@ TEST_F(SidebarControllerTest, ATreeMoveIsCheckedAndWrittenToTheStore) {
   EXPECT_EQ(refused, false);
 }
 
+TEST_F(SidebarControllerTest, RenamesWriteTheStoreAndBlankTitlesWriteNothing) {
+  const auto work = area("Work");
+  makeController();
+  std::optional<bool> blank;
+  controller->renameNode(work, "  ", [&](bool ok) { blank = ok; });
+  EXPECT_EQ(blank, false);
+  bool ok = false;
+  controller->renameNode(work, "Office", [&](bool result) { ok = result; });
+  settle();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(treeTitles(), (std::vector<std::string>{"Office"}));
+}
+
 TEST_F(SidebarControllerTest, PlacementWritesShowAtOnceAndLandInStorage) {
   makeController();
   controller->arrangement().place(sidebarLayoutToggle(controller->layout(), SystemTaskListSidebarKey{SystemTaskListId::today}));

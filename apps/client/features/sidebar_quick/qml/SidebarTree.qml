@@ -68,7 +68,17 @@ Column {
             clip: true
             activeFocusOnTab: rowKind === "node" && !collapsing
 
-            function showMenu(x, y) { }
+            function showMenu(x, y) {
+                if (rowKind !== "node") return
+                // Opened on the tree, not the row: a rebuild may replace the row meanwhile.
+                const at = slot.mapToItem(root, x, y)
+                const id = slot.nodeId
+                KitRoutes.showContextMenu(root, [
+                    { key: "sidebar-tree-context-menu-open", label: "Open", onPressed: () => { root.navigated(); Sidebar.selectNode(id) } },
+                    { key: "sidebar-tree-context-menu-rename", label: "Rename", icon: Icons.glyph("pencil"),
+                      onPressed: () => Sidebar.beginRename(id) }
+                ], at.x, at.y)
+            }
 
             onActiveFocusChanged: if (activeFocus) {
                 root.focusedId = nodeId
@@ -98,10 +108,19 @@ Column {
                 completed: slot.completed
                 total: slot.total
                 isSelected: Sidebar.selectedNodeId === slot.nodeId
+                isRenaming: Sidebar.renamingNodeId === slot.nodeId
+                onRenameSubmitted: (id, text) => Sidebar.submitRename(id, text)
+                onRenameCancelled: id => Sidebar.cancelRename()
                 isDropTarget: dropTarget.isHighlighted
                 isDragActive: dropTarget.isItemDragActive
                 onTapped: { root.navigated(); Sidebar.selectNode(slot.nodeId) }
                 onToggleExpanded: Sidebar.tree.toggle(slot.nodeId)
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.RightButton
+                enabled: slot.rowKind === "node"
+                onReleased: mouse => slot.showMenu(mouse.x, mouse.y)
             }
             SidebarDropTarget {
                 id: dropTarget

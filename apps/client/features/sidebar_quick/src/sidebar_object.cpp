@@ -222,6 +222,22 @@ QString SidebarObject::syncBadgeTone() const {
   return badge ? badgeTone(badge->tone) : QString();
 }
 
+void SidebarObject::beginRename(const QString& id) {
+  renamingNodeId_ = id;
+  Q_EMIT renamingChanged();
+}
+
+void SidebarObject::submitRename(const QString& id, const QString& title) {
+  if (controller_) controller_->renameNode(id.toStdString(), title.trimmed().toStdString());
+  cancelRename();
+}
+
+void SidebarObject::cancelRename() {
+  if (renamingNodeId_.isEmpty()) return;
+  renamingNodeId_.clear();
+  Q_EMIT renamingChanged();
+}
+
 void SidebarObject::selectList(int index) {
   // A list opens at its start: choosing Inbox on a project page shows the Inbox.
   if (const auto list = systemListAt(index)) go(std::string(workspaceBranchLocation(index)));

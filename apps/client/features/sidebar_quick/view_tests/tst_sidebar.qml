@@ -100,6 +100,26 @@ Item {
             tryVerify(() => rowY("area-work") < rowY("area-home"), 3000)
         }
 
+        function test_renamingAProjectFromItsMenu() {
+            const row = find("sidebar-tree-row:project-loose")
+            mouseClick(row, 40, 14, Qt.RightButton)
+            const entry = () => findChildByName(row.Window.window.contentItem, "sidebar-tree-context-menu-rename")
+            tryVerify(() => entry() !== null, 2000)
+            mouseClick(entry())
+            tryCompare(Sidebar, "renamingNodeId", "project-loose")
+            const field = () => findChildByName(sidebar, "task-workspace-tree-rename-field:project-loose")
+            tryVerify(() => field() !== null, 2000)
+            tryVerify(() => Window.activeFocusItem !== null && Window.activeFocusItem.selectedText !== undefined, 2000)
+            keySequence("ctrl+a")
+            for (const c of "Launch v2") keyClick(c)
+            keyClick(Qt.Key_Return)
+            const label = () => findChildByName(find("sidebar-tree-row:project-loose"), "sidebar-row-label")
+            tryVerify(() => label() !== null && label().text === "Launch v2", 3000)
+            compare(Sidebar.renamingNodeId, "")
+            Sidebar.beginRename("project-loose")
+            Sidebar.submitRename("project-loose", "Launch plan")
+        }
+
         function test_hidingAListWritesThePlacement() {
             Sidebar.toggleList(1)
             compare(Sidebar.shownLists.map(l => l.title), ["Upcoming"])

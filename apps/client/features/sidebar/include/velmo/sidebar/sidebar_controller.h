@@ -41,6 +41,9 @@ struct SidebarWrites {
   std::function<void(const SidebarPlacementRequest&, std::function<void(bool)> done, SidebarArrangementPorts::Retry)>
       place;
   std::function<void(const TaskWorkspaceTreeMoveTarget&, std::function<void(bool)> done)> moveNode;
+  std::function<void(const std::string& id, TaskWorkspaceNodeKind, const std::string& title,
+                     std::function<void(bool)> done)>
+      renameNode;
   std::function<void(const TaskMovementDestination&, std::vector<std::string> taskIds, std::function<void(bool)> done)>
       dropOnList;
   std::function<void(const TaskWorkspaceTaskDropIntent&, std::function<void(bool)> done)> dropOnNode;
@@ -86,6 +89,8 @@ class SidebarController {
   // A checked tree move, written through the stores (undoable where the
   // write feedback records it).
   void moveNode(const TaskWorkspaceMoveIntent& intent, std::function<void(bool)> done = {});
+  // A new title for an area or project; a blank one or an unknown node writes nothing.
+  void renameNode(const std::string& id, const std::string& title, std::function<void(bool)> done = {});
   void dropTasksOnList(SystemList list, std::vector<std::string> taskIds, std::function<void(bool)> done = {});
   void dropTasksOnNode(const TaskWorkspaceTaskDropIntent& intent, std::function<void(bool)> done = {});
   // Whether tasks dropped on the built-in list have somewhere to go.

@@ -61,6 +61,7 @@ class SidebarObject : public QObject {
   Q_PROPERTY(bool areasFailed READ areasFailed NOTIFY dataChanged)
   Q_PROPERTY(bool placementsFailed READ placementsFailed NOTIFY dataChanged)
   Q_PROPERTY(SidebarTreeModel* tree READ tree CONSTANT)
+  Q_PROPERTY(QString renamingNodeId READ renamingNodeId NOTIFY renamingChanged)
   Q_PROPERTY(double railWidth READ railWidth NOTIFY railChanged)
   Q_PROPERTY(bool sidebarVisible READ sidebarVisible NOTIFY railChanged)
   Q_PROPERTY(QString resizeCursor READ resizeCursor NOTIFY railChanged)
@@ -113,6 +114,11 @@ class SidebarObject : public QObject {
 
   SidebarController* controller() const { return controller_.get(); }
 
+  QString renamingNodeId() const { return renamingNodeId_; }
+  // The tree row's inline rename: begun from its menu, ended by Enter or Escape.
+  Q_INVOKABLE void beginRename(const QString& id);
+  Q_INVOKABLE void submitRename(const QString& id, const QString& title);
+  Q_INVOKABLE void cancelRename();
   Q_INVOKABLE void selectList(int index);
   Q_INVOKABLE void selectSmartList(const QString& id);
   Q_INVOKABLE void selectNode(const QString& id);
@@ -146,6 +152,7 @@ class SidebarObject : public QObject {
   void dataChanged();
   void railChanged();
   void syncChanged();
+  void renamingChanged();
 
  private:
   void takeController();
@@ -157,6 +164,7 @@ class SidebarObject : public QObject {
   std::unique_ptr<SidebarSyncButtonState> syncButton_;
   SidebarResizeDrag resize_;
   std::optional<double> liveWidth_;
+  QString renamingNodeId_;
   std::uint64_t shownTreeVersion_ = ~std::uint64_t{0};
   Subscription routeSubscription_;
   Subscription preferencesSubscription_;
