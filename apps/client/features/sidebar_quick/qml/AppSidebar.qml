@@ -74,10 +74,29 @@ Rectangle {
                 onTapped: root.leave(() => Sidebar.selectList(0))
                 onTasksDropped: ids => Sidebar.dropTasksOnList(0, ids)
             }
+            // The shown lists reorder by dragging a row to its new place; the
+            // arrangement shows the move at once and writes it.
             Repeater {
                 model: Sidebar.shownLists
                 SidebarListRow {
+                    id: shownRow
                     required property var modelData
+                    required property int index
+                    property real dragOffset: 0
+                    z: reorder.active ? 1 : 0
+                    transform: Translate { y: shownRow.dragOffset }
+                    DragHandler {
+                        id: reorder
+                        target: null
+                        xAxis.enabled: false
+                        onTranslationChanged: shownRow.dragOffset = translation.y
+                        onActiveChanged: if (!active) {
+                            const to = Math.max(0, Math.min(Sidebar.shownLists.length - 1,
+                                                            shownRow.index + Math.round(shownRow.dragOffset / shownRow.height)))
+                            shownRow.dragOffset = 0
+                            if (to !== shownRow.index) Sidebar.moveShownList(shownRow.index, to)
+                        }
+                    }
                     rowKey: "system-list:" + modelData.name
                     label: modelData.title
                     glyph: modelData.glyph

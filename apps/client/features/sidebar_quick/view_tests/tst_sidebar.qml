@@ -120,6 +120,20 @@ Item {
             Sidebar.submitRename("project-loose", "Launch plan")
         }
 
+        function test_draggingAShownListReordersIt() {
+            const upcoming = find("system-list:upcoming")
+            mousePress(upcoming, 40, 14)
+            for (let dy = -4; dy >= -32; dy -= 4) mouseMove(upcoming, 40, 14 + dy, -1, Qt.LeftButton)
+            mouseRelease(upcoming, 40, 14 - 32)
+            compare(Sidebar.shownLists.map(l => l.title), ["Upcoming", "Today"])  // at once
+            tryVerify(() => !Sidebar.placementsFailed, 2000)
+            wait(100)
+            compare(Sidebar.shownLists.map(l => l.title), ["Upcoming", "Today"])  // and stored
+            Sidebar.moveShownList(1, 0)
+            tryVerify(() => Sidebar.shownLists.map(l => l.title).join() === "Today,Upcoming", 2000)
+            compare(fixture.location, "/inbox")  // a drag opens nothing
+        }
+
         function test_hidingAListWritesThePlacement() {
             Sidebar.toggleList(1)
             compare(Sidebar.shownLists.map(l => l.title), ["Upcoming"])
