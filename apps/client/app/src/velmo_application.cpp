@@ -35,6 +35,7 @@
 #include "velmo/backend/backend.h"
 #include "velmo/data/providers/local_data_providers.h"
 #include "velmo/sync_engine/synced_database.h"
+#include "velmo/sidebar_quick/app_sidebar.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
@@ -43,6 +44,7 @@ Q_IMPORT_QML_PLUGIN(Velmo_Features_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_TaskListPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_SystemListsPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_SidebarPlugin)
 
 namespace velmo {
 namespace {
@@ -211,6 +213,7 @@ VelmoApplication::~VelmoApplication() {
   windowConfiguration_.reset();  // writes a pending window change
   content_.reset();
   engine_.reset();
+  sidebar_.reset();
   shell_.reset();
   startup_.reset();
   undoStateFollowing_.cancel();
@@ -398,6 +401,7 @@ void VelmoApplication::startRoot() {
   shell_->attachRouter(root_->router());
   // No reporting address is built in: diagnostics stay idle.
   navigationRecording_ = recordNavigation(root_->router(), diagnostics_);
+  startSidebar();
   root_->start();
   syncButton_ = std::make_unique<SyncButtonModel>(
       accounts_->status(), accounts_->statusChanges(),
@@ -422,6 +426,7 @@ void VelmoApplication::startRoot() {
 }
 
 bool VelmoApplication::canRunIntent(const std::string& intent) {
+  if (intent == "ToggleSidebarIntent") return root_->router().current().branch == RouteBranch::workspace;
   if (locationForIntent(intent)) {
     return root_->router().current().workspaceIndex >= 0 || root_->router().current().branch != RouteBranch::window;
   }
@@ -432,6 +437,30 @@ bool VelmoApplication::canRunIntent(const std::string& intent) {
   return textEditingMethod(intent) != nullptr && focusedTextField() != nullptr;
 }
 
+void VelmoApplication::startSidebar() {
+  AppSidebarStart start;
+  start.facade = &storage_->facade();
+  start.scheduler = &scheduler_;
+  start.router = &root_->router();
+  start.preferences = preferencesController_.get();
+  start.showToast = [this](SidebarToastFields fields) {
+    AppToast toast{.id = fields.id,
+                   .tone = fields.error ? AppToastTone::error : AppToastTone::info,
+                   .title = fields.title,
+                   .message = fields.message,
+                   .duration = fields.duration};
+    if (fields.actionLabel) toast.action = AppToastAction{*fields.actionLabel, fields.action};
+    toasts_->show(std::move(toast));
+  };
+  start.dismissToast = [this](const std::string& id) { toasts_->dismiss(id); };
+  start.reportError = [](std::exception_ptr error, const std::string& reason) {
+    reportCaughtError(CaughtError{exceptionMessage(error), reason});
+  };
+  start.today = [this] { return calendarDay_.current(); };
+  start.runIntent = [this](const std::string& intent) { runIntent(intent); };
+  sidebar_ = startAppSidebar(std::move(start));
+}
+
 QQuickItem* VelmoApplication::focusedTextField() const {
   QQuickItem* item = window_->activeFocusItem();
   const bool editable = item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
@@ -439,7 +468,9 @@ QQuickItem* VelmoApplication::focusedTextField() const {
 }
 
 void VelmoApplication::runIntent(const std::string& intent) {
-  if (const auto location = locationForIntent(intent)) {
+  if (intent == "ToggleSidebarIntent") {
+    preferencesController_->toggleSidebar();
+  } else if (const auto location = locationForIntent(intent)) {
     root_->router().go(*location);
   } else if (const char* method = textEditingMethod(intent)) {
     if (QQuickItem* field = focusedTextField()) {

@@ -83,6 +83,7 @@ class VelmoApplication {
   RootAppInputs rootInputs();
   void startUndo();
   bool canRunIntent(const std::string& intent);
+  void startSidebar();
   void buildWindowContent(QQuickWindow& window);
   QQuickItem* focusedTextField() const;
   void runIntent(const std::string& intent);
@@ -130,6 +131,8 @@ class VelmoApplication {
   Subscription navigationRecording_;
   std::unique_ptr<AppMenuBarModel> menus_;
   std::unique_ptr<SyncButtonModel> syncButton_;
+  // The workspace sidebar (QML's `Sidebar`), made once the router exists.
+  std::unique_ptr<QObject> sidebar_;
   Subscription menuRouteSubscription_;
   std::unique_ptr<StartupSequence> startup_;
   std::unique_ptr<AppShellObject> shell_;
