@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "transfer_fixture.h"
+#include "velmo/attachment_transfers/attachment_file_copies.h"
 #include "velmo/base/errors.h"
 #include "velmo/testing/temp_directory.h"
 
@@ -156,6 +157,52 @@ TEST_F(ManagedFilesTest, RefusesIdsAndLinksThatLeadOutside) {
 
 TEST(Sha256HexTest, LowerCaseDigest) {
   EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+class FileCopiesTest : public ::testing::Test {
+ protected:
+  TaskAttachment attachment(const std::string& name, const std::string& mime) {
+    return TaskAttachment{.id = attachmentId(1), .taskId = kTask, .userId = kUser, .filename = name, .mimeType = mime};
+  }
+  TempDirectory root;
+  std::shared_ptr<ManagedAttachmentFiles> files = std::make_shared<ManagedAttachmentFiles>(root.path(), kUser);
+  AttachmentFileCopies copies{files, root.path() / "previews" / kUser};
+};
+
+TEST_F(FileCopiesTest, CopyNamesKeepTheTypeOfTheirMime) {
+  EXPECT_EQ(previewCopyName("Photo.JPEG", "image/jpeg"), "Photo.jpeg");
+  EXPECT_EQ(previewCopyName("report", "application/pdf"), "report.pdf");
+  EXPECT_EQ(previewCopyName("run.sh", "text/plain"), "run.txt");
+  EXPECT_EQ(previewCopyName("../../..", "text/plain"), "attachment.txt");
+  EXPECT_EQ(previewCopyName("a/b/evil.desktop", "application/pdf"), "evil.pdf");
+  EXPECT_THROW(previewCopyName("app.desktop", "application/x-desktop"), StateError);
+}
+
+TEST_F(FileCopiesTest, CopiesOnceAndAgainWhenTheManagedFileChanges) {
+  const auto notes = attachment("notes.txt", "text/plain");
+  EXPECT_THROW(copies.previewCopy(notes), StateError);
+  files->write(notes, "one");
+  const auto copy = copies.previewCopy(notes);
+  EXPECT_EQ(copy.filename(), "notes.txt");
+  struct stat first {};
+  ::stat(copy.c_str(), &first);
+  EXPECT_EQ(first.st_mode & 0777, 0600u);
+  EXPECT_EQ(copies.previewCopy(notes), copy);
+  struct stat again {};
+  ::stat(copy.c_str(), &again);
+  EXPECT_EQ(again.st_ino, first.st_ino);  // not copied again
+
+  files->write(notes, "two, longer");
+  copies.previewCopy(notes);
+  EXPECT_EQ(*copies.readPrefix(notes, 3), "two");
+  std::ifstream in(copy);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "two, longer");
 }
 
 }  // namespace

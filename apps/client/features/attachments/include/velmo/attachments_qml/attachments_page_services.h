@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "velmo/attachment_transfers/transfer_controller.h"
+#include "velmo/base/storage_facade.h"
+#include "velmo/tasks/repositories/local_data_core.h"
+#include "velmo/tasks/repositories/local_task_scope.h"
+
+namespace velmo {
+
+// What the Files page works with while an account is open: its data through
+// the storage facade, its managed files, the transfers and the toasts.
+// Start-up sets it when the account opens and clears it when it closes.
+struct AttachmentsPageServices {
+  StorageFacade<LocalDataCore>* facade = nullptr;
+  LocalTaskScope scope;
+  // The folder that holds "attachments".
+  std::filesystem::path storageRoot;
+  // Copies opened in other programs: "<cache>/velmo/previews/<user id>".
+  std::filesystem::path previewRoot;
+  Scheduler* application = nullptr;
+  Scheduler* fileThread = nullptr;
+  // The open account's transfer controller; none while transfers are stopped.
+  std::function<std::shared_ptr<TaskAttachmentTransferController>()> transfers;
+  std::function<bool()> accountUnclaimed;
+  // An error toast by id ("attachment.open-failed") and text.
+  std::function<void(const std::string& id, const std::string& text)> showErrorToast;
+};
+
+void setAttachmentsPageServices(std::shared_ptr<AttachmentsPageServices> services);
+std::shared_ptr<AttachmentsPageServices> attachmentsPageServices();
+
+}  // namespace velmo
