@@ -54,6 +54,10 @@ void writeNewFile(const fs::path& path, std::string_view bytes) {
 }  // namespace
 
 void makePrivateDirectories(const fs::path& root, const fs::path& directory) {
+  if (!fs::exists(root)) {
+    fs::create_directories(root);
+    fs::permissions(root, fs::perms::owner_all);
+  }
   fs::path current = root;
   const fs::path relative = directory.lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") throw ArgumentError("A managed folder lies outside its root.");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
 
@@ -51,13 +49,14 @@ struct TransferRowsSeed {
   }
 
   void attachment(const std::string& id, const std::string& content, const std::string& filename = "notes.txt",
-                  const std::string& userId = kUser, const std::string& createdAt = "2026-03-01T10:00:00.000Z") {
+                  const std::string& userId = kUser, const std::string& createdAt = "2026-03-01T10:00:00.000Z",
+                  const std::string& mimeType = "text/plain") {
     db.taskAttachments().insert(TaskAttachmentsCompanion::insert({.id = id,
                                                                   .accessScopeId = userId,
                                                                   .userId = userId,
                                                                   .taskId = kTask,
                                                                   .filename = filename,
-                                                                  .mimeType = "text/plain",
+                                                                  .mimeType = mimeType,
                                                                   .byteSize = static_cast<std::int64_t>(content.size()),
                                                                   .checksumSha256 = sha256Hex(content),
                                                                   .remoteState = TaskAttachmentRemoteState::available,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,7 +31,15 @@ struct AttachmentsPageServices {
   std::function<bool()> accountUnclaimed;
   // An error toast by id ("attachment.open-failed") and text.
   std::function<void(const std::string& id, const std::string& text)> showErrorToast;
+  // Runs a program with arguments (never a shell); done(true) on exit status 0.
+  std::function<void(const QString& program, const QStringList& arguments, std::function<void(bool)> done)> runProgram;
+  // Asks the desktop's file manager to show a file selected; done(true) when it said yes.
+  std::function<void(const QString& fileUri, std::function<void(bool)> done)> showInFileManager;
 };
+
+// The desktop's own: QProcess, and org.freedesktop.FileManager1 on the session bus.
+void runDesktopProgram(const QString& program, const QStringList& arguments, std::function<void(bool)> done);
+void showInDesktopFileManager(const QString& fileUri, std::function<void(bool)> done);
 
 void setAttachmentsPageServices(std::shared_ptr<AttachmentsPageServices> services);
 std::shared_ptr<AttachmentsPageServices> attachmentsPageServices();

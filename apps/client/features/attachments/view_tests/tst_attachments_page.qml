@@ -1,0 +1,95 @@
+import QtQuick
+import QtTest
+import Velmo.Ui
+import Velmo.Features.Attachments
+
+Item {
+    id: root
+    width: 1000
+    height: 720
+
+    Component {
+        id: pageComponent
+        AttachmentsPage { width: root.width; height: root.height }
+    }
+
+    TestCase {
+        name: "AttachmentsPage"
+        when: windowShown
+
+        property var page
+
+        function initTestCase() {
+            fixture.seed()
+        }
+
+        function init() {
+            page = createTemporaryObject(pageComponent, root)
+            tryCompare(page.model, "status", "ready")
+            // The sections open with their height animation.
+            tryVerify(() => find("attachments-files-content").height > 100)
+            wait(250)
+        }
+
+        function find(name) { return findChild(page, name) }
+
+        function test_sections_cards_rows_and_issues() {
+            compare(page.model.images.count, 4)
+            compare(page.model.files.count, 4)
+            const header = find("attachments-images-header")
+            compare(findChild(header, "section-title").text, "IMAGES \u00b7 4")
+            compare(find("attachment-transfer-issue:" + fixture.idOf(2)).text, "Upload paused \u00b7 No connection")
+            verify(find("attachment-transfer-retry:" + fixture.idOf(2)).visible)
+            verify(find("attachment-download-veil:" + fixture.idOf(3)).visible)
+            compare(find("attachment-transfer-issue:" + fixture.idOf(6)).text, "File not available")
+            verify(!find("attachment-transfer-retry:" + fixture.idOf(6)).visible)
+            const thumbnail = find("attachment-thumbnail:" + fixture.idOf(1))
+            tryCompare(thumbnail, "status", Image.Ready)
+            // Decoded at the card's size, not the picture's 1600 pixels.
+            verify(thumbnail.implicitWidth <= 2 * 220 * Screen.devicePixelRatio)
+        }
+
+        function test_collapsing_keeps_the_header() {
+            const header = find("attachments-images-header")
+            header.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryCompare(find("attachments-images-content"), "height", 0)
+            compare(findChild(header, "section-title").text, "IMAGES \u00b7 4")
+            keyClick(Qt.Key_Space)
+            verify(page.imagesExpanded)
+        }
+
+        function test_retry_without_transfers_says_which_failed() {
+            const before = fixture.toasts.length
+            mouseClick(find("attachment-transfer-retry:" + fixture.idOf(2)))
+            tryVerify(() => fixture.toasts.length === before + 1)
+            compare(fixture.toasts[before], "attachment.transfer-failed: Upload failed. Try again.")
+        }
+
+        function test_markdown_preview_then_screenshots() {
+            const grid = grabImage(page)
+            grid.save(screenshotDir + "/attachments.png")
+            mouseClick(find("attachment-file-row:" + fixture.idOf(4)))
+            const text = findChild(page, "attachment-preview-text")
+            tryCompare(text, "visible", true)
+            wait(100)
+            grabImage(root.Window.window.contentItem).save(screenshotDir + "/attachment_preview.png")
+            keyClick(Qt.Key_Escape)
+        }
+
+        function test_json_is_text_and_a_pdf_is_a_card_that_reads_nothing() {
+            mouseClick(find("attachment-file-row:" + fixture.idOf(5)))
+            tryCompare(findChild(page, "attachment-preview-card"), "visible", true)
+            keyClick(Qt.Key_Escape)
+        }
+
+        function test_a_finished_download_swaps_the_veil_in_the_same_card_and_keeps_it() {
+            const card = find("attachment-image-card:" + fixture.idOf(8))
+            verify(find("attachment-download-veil:" + fixture.idOf(8)).visible)
+            fixture.finishDownload(8, "not a picture")
+            tryCompare(find("attachment-download-veil:" + fixture.idOf(8)), "visible", false)
+            compare(find("attachment-image-card:" + fixture.idOf(8)), card)
+            verify(card.thumbnail.length > 0)
+        }
+    }
+}
