@@ -15,7 +15,10 @@
 #include <map>
 
 #include "data_directory.h"
+#include "velmo/app_core/app_pages.h"
 #include "velmo/app_core/caught_errors.h"
+#include "velmo/attachments_qml/attachment_image_provider.h"
+#include "velmo/attachments_qml/attachments_page_services.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
 #include "velmo/app_ui/kit_rules_singleton.h"
@@ -31,6 +34,7 @@
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_AttachmentsPlugin)
 
 namespace velmo {
 namespace {
@@ -166,6 +170,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
 
 VelmoApplication::~VelmoApplication() {
   QObject::disconnect(qApp, nullptr, &scheduler_, nullptr);
+  setAttachmentsPageServices(nullptr);
   qInstallMessageHandler(previousMessageHandler);
   windowConfiguration_.reset();  // writes a pending window change
   content_.reset();
@@ -255,6 +260,7 @@ void VelmoApplication::startRoot() {
       isDevBuild(defaultBuildChannel()),
   };
   root_ = std::make_unique<RootAppController>(std::move(inputs), toasts_);
+  openAttachmentsPage(signInNow().userId.value_or(""));
   shell_->attachRouter(root_->router());
   // No reporting address is built in: diagnostics stay idle.
   navigationRecording_ = recordNavigation(root_->router(), diagnostics_);
@@ -275,6 +281,24 @@ void VelmoApplication::startRoot() {
   QObject::connect(window_, &QQuickWindow::activeFocusItemChanged, shell_.get(), [this] { menus_->focusChanged(); });
   // Whether the places may open changes with the route.
   menuRouteSubscription_ = root_->router().changes().subscribe([this](const RouteState&) { menus_->focusChanged(); });
+}
+
+// The Files page reads the signed-in account's attachments from the storage
+// thread; the transfers join it once the account session gives them.
+void VelmoApplication::openAttachmentsPage(const std::string& userId) {
+  registerAppPage(QStringLiteral("AttachmentsPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/Attachments/AttachmentsPage.qml")));
+  if (userId.empty() || !storage_) return setAttachmentsPageServices(nullptr);
+  auto services = std::make_shared<AttachmentsPageServices>();
+  services->facade = &storage_->facade();
+  services->scope = LocalTaskScope{userId, userId};
+  services->storageRoot = userDataDirectory();
+  services->previewRoot = attachmentPreviewRoot(userId);
+  services->application = &scheduler_;
+  services->fileThread = &attachmentFileThread();
+  services->showErrorToast = [this](const std::string& id, const std::string& text) {
+    toasts_.show(AppToast{.id = id, .tone = AppToastTone::error, .title = text, .duration = std::chrono::seconds(5)});
+  };
+  setAttachmentsPageServices(std::move(services));
 }
 
 QQuickItem* VelmoApplication::focusedTextField() const {
@@ -315,6 +339,7 @@ void VelmoApplication::buildWindowContent(QQuickWindow& window) {
   chrome_ = std::make_unique<WindowChromeController>(windowAdapter_);
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  installAttachmentImages(*engine_);
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Core/AppRoot.qml")));
   if (component.isError()) throw std::runtime_error(component.errorString().toStdString());
   QObject* created = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(chrome_.get())},

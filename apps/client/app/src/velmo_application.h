@@ -68,6 +68,7 @@ class VelmoApplication {
   void startRoot();
   void buildWindowContent(QQuickWindow& window);
   QQuickItem* focusedTextField() const;
+  void openAttachmentsPage(const std::string& userId);
   void runIntent(const std::string& intent);
   AppShellObject::WindowActions windowActions(QQuickWindow& window);
 

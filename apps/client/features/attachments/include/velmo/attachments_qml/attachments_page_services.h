@@ -37,6 +37,14 @@ struct AttachmentsPageServices {
   std::function<void(const QString& fileUri, std::function<void(bool)> done)> showInFileManager;
 };
 
+// The run's thread for attachment file work (copies, hashes, reads), made on
+// first use: never the UI or the storage thread.
+Scheduler& attachmentFileThread();
+
+// The cache folder of copies opened in other programs for one user:
+// $XDG_CACHE_HOME/velmo/previews/<user id> (~/.cache without it).
+std::filesystem::path attachmentPreviewRoot(const std::string& userId);
+
 // The desktop's own: QProcess, and org.freedesktop.FileManager1 on the session bus.
 void runDesktopProgram(const QString& program, const QStringList& arguments, std::function<void(bool)> done);
 void showInDesktopFileManager(const QString& fileUri, std::function<void(bool)> done);
