@@ -90,6 +90,10 @@ class Fixture : public QObject {
       launched_.push_back(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
       done(true);
     };
+    services_->showInFileManager = [this](const QString& uri, std::function<void(bool)> done) {
+      launched_.push_back(QStringLiteral("ShowItems ") + uri);
+      done(false);  // no file manager: the folder opens instead
+    };
     setAttachmentsPageServices(services_);
   }
 
@@ -116,6 +120,7 @@ class Fixture : public QObject {
         {4, "plan.md", "text/markdown", "# Launch plan\n\n- Draft the **brief**\n- Book the venue\n\nSee [notes](https://example.com) for *details*.\n", State::local, {}, "2026-03-02T15:30:00.000Z", true},
         {5, "report.pdf", "application/pdf", "%PDF-1.4 fixture", State::local, {}, "2026-03-01T12:00:00.000Z", true},
         {6, "data.json", "application/json", "{\"a\": 1}\n", State::downloadFailed, Code::fileMissing, "2026-02-27T12:00:00.000Z", false},
+        {9, "launcher.desktop", "application/x-desktop", "[Desktop Entry]\nExec=sh\n", State::local, {}, "2026-02-10T12:00:00.000Z", true},
         {7, "budget.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx", State::uploadFailed, Code::server, "2026-02-20T12:00:00.000Z", true},
     };
     bool done = false;

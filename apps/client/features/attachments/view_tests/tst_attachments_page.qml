@@ -35,7 +35,7 @@ Item {
 
         function test_sections_cards_rows_and_issues() {
             compare(page.model.images.count, 4)
-            compare(page.model.files.count, 4)
+            compare(page.model.files.count, 5)
             const header = find("attachments-images-header")
             compare(findChild(header, "section-title").text, "IMAGES \u00b7 4")
             compare(find("attachment-transfer-issue:" + fixture.idOf(2)).text, "Upload paused \u00b7 No connection")
@@ -81,6 +81,26 @@ Item {
             mouseClick(find("attachment-file-row:" + fixture.idOf(5)))
             tryCompare(findChild(page, "attachment-preview-card"), "visible", true)
             keyClick(Qt.Key_Escape)
+        }
+
+        function test_open_and_reveal_hand_over_the_named_copy_only() {
+            const launchedBefore = fixture.launched().length
+            page.model.openExternal(fixture.idOf(4), "Unable to open attachment.")
+            tryVerify(() => fixture.launched().length === launchedBefore + 1)
+            const opened = fixture.launched()[launchedBefore]
+            verify(opened.startsWith("xdg-open "), opened)
+            verify(opened.endsWith("/previews/00000000-0000-4000-8000-00000000aaaa/" + fixture.idOf(4) + "/plan.md"), opened)
+
+            page.model.reveal(fixture.idOf(5))
+            tryVerify(() => fixture.launched().length === launchedBefore + 3)
+            verify(fixture.launched()[launchedBefore + 1].endsWith("/" + fixture.idOf(5) + "/report.pdf"))
+            verify(fixture.launched()[launchedBefore + 2].endsWith("/" + fixture.idOf(5)))
+
+            const toastsBefore = fixture.toasts.length
+            page.model.openExternal(fixture.idOf(9), "Unable to open attachment.")
+            tryVerify(() => fixture.toasts.length === toastsBefore + 1)
+            compare(fixture.toasts[toastsBefore], "attachment.open-failed: This type of file cannot be opened.")
+            compare(fixture.launched().length, launchedBefore + 3)
         }
 
         function test_a_finished_download_swaps_the_veil_in_the_same_card_and_keeps_it() {
