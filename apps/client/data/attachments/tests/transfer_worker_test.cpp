@@ -1,4 +1,6 @@
+#include <atomic>
 #include <fstream>
+#include <mutex>
 
 #include "transfer_fixture.h"
 #include "velmo/attachment_transfers/transfer_worker.h"
@@ -59,6 +61,7 @@ class TransferWorkerTest : public ::testing::Test {
     });
     server.on("PUT", "/storage/upload", [this](const FakeBackend::Request&, httplib::Response& out) { out.status = storageStatus; });
     server.on("GET", "/storage/download", [this](const FakeBackend::Request&, httplib::Response& out) {
+      std::lock_guard lock(storedMutex);
       out.status = storageStatus;
       out.set_content(stored, "application/octet-stream");
     });
@@ -130,9 +133,16 @@ class TransferWorkerTest : public ::testing::Test {
   std::shared_ptr<ManagedAttachmentFiles> files = std::make_shared<ManagedAttachmentFiles>(root.path(), kUser);
   std::shared_ptr<HttpCancellation> cancellation = std::make_shared<HttpCancellation>();
   std::vector<std::string> reports;
-  int functionStatus = 200;
-  int storageStatus = 200;
+  // Read by the server's threads.
+  std::atomic<int> functionStatus = 200;
+  std::atomic<int> storageStatus = 200;
+  std::mutex storedMutex;
   std::string stored;
+
+  void setStored(std::string bytes) {
+    std::lock_guard lock(storedMutex);
+    stored = std::move(bytes);
+  }
 
   std::unique_ptr<RemoteTaskAttachmentTransferWorker> worker;
 
@@ -229,16 +239,17 @@ TEST_F(TransferWorkerTest, AMissingFileIsStoredAndNeverSent) {
 }
 
 TEST_F(TransferWorkerTest, DownloadsAreCheckedByTheirDigestBeforeTheyAreWritten) {
-  stored = "downloaded bytes";
-  auto upperCase = attachment(1, stored);
+  const std::string content = "downloaded bytes";
+  setStored(content);
+  auto upperCase = attachment(1, content);
   std::ranges::transform(upperCase.sha256, upperCase.sha256.begin(), [](unsigned char c) { return std::toupper(c); });
   seed([&](TransferRowsSeed& s) {
-    s.attachment(attachmentId(1), stored);
+    s.attachment(attachmentId(1), content);
     s.attachment(attachmentId(2), "downloaded bytez");
   });
   EXPECT_TRUE(run([&](Completion done) { worker->download(upperCase, done); }));
   std::ifstream in(files->fileOf(upperCase), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), stored);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
   EXPECT_EQ(row(1).state, State::local);
 
   const auto mismatch = run([&](Completion done) { worker->download(attachment(2, "downloaded bytez"), done); });
