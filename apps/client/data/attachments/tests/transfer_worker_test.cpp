@@ -275,7 +275,10 @@ TEST_F(TransferWorkerTest, ACancelEndsAStalledUploadAtOnceAndLeavesItsRowForTheN
   files->write(attachment(1, "stalled"), "stalled");
   std::optional<AccountOutcome<void>> outcome;
   worker->upload(attachment(1, "stalled"), [&](AccountOutcome<void> o) { outcome = o; });
-  ASSERT_TRUE(loop.runUntil([&] { return server.requestsTo("/storage/upload").size() == 1; }));
+  // The server records the request on its own thread: no posted work tells the loop.
+  const auto uploadArrived = [&] { return server.requestsTo("/storage/upload").size() == 1; };
+  for (int second = 0; second < 10 && !uploadArrived(); ++second) loop.runUntil(uploadArrived, std::chrono::seconds(1));
+  ASSERT_TRUE(uploadArrived());
   cancellation->cancel();
   ASSERT_TRUE(loop.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(3)));
   EXPECT_FALSE(*outcome);
