@@ -67,6 +67,8 @@ BENCHMARK(BM_TransferDispatch)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // of work the application thread ran meanwhile.
 #include <httplib.h>
 
+#include <time.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -112,12 +114,23 @@ class TimedLoop final : public Scheduler {
         ready_.pop_front();
       }
       const auto start = std::chrono::steady_clock::now();
+      const auto cpuStart = threadCpuTime();
       work();
       longest = std::max(longest, std::chrono::steady_clock::now() - start);
+      longestCpu = std::max(longestCpu, threadCpuTime() - cpuStart);
     }
   }
 
+  // Wall time counts the moments another process had the core (a loaded
+  // machine); the thread's CPU time counts only the work itself.
   std::chrono::steady_clock::duration longest{};
+  std::chrono::nanoseconds longestCpu{};
+
+  static std::chrono::nanoseconds threadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  }
 
  private:
   std::mutex mutex_;
@@ -201,6 +214,7 @@ void BM_TransferDrain(benchmark::State& state) {
         .clock = systemUtcClock(),
         .pendingCount = [](auto answer) { answer(std::int64_t{0}); }});
     loop.longest = {};
+    loop.longestCpu = {};
     state.ResumeTiming();
 
     controller->start();
@@ -210,8 +224,8 @@ void BM_TransferDrain(benchmark::State& state) {
     });
 
     state.PauseTiming();
-    state.counters["longest_ui_ms"] =
-        std::chrono::duration<double, std::milli>(loop.longest).count();
+    state.counters["longest_ui_ms"] = std::chrono::duration<double, std::milli>(loop.longest).count();
+    state.counters["longest_ui_cpu_ms"] = std::chrono::duration<double, std::milli>(loop.longestCpu).count();
     bool stopped = false;
     controller->cancelAll([&](AccountOutcome<void>) { stopped = true; });
     loop.runUntil([&] { return stopped; });

@@ -25,7 +25,8 @@ std::shared_ptr<TaskAttachmentTransferController> makeAccountTransfers(const Acc
       .cancellation = cancellation,
       .sessionBecameValid = session ? std::function<Observable<bool>()>([session] { return session->becameValid(); })
                                     : std::function<Observable<bool>()>(),
-      .backendConfigured = in.backendConfigured && in.transfers != nullptr});
+      .backendConfigured = in.backendConfigured && in.transfers != nullptr,
+      .application = in.application});
 }
 
 }  // namespace velmo

@@ -50,17 +50,34 @@ void TaskAttachmentTransferController::start() {
 void TaskAttachmentTransferController::dispatch(const TaskAttachmentTransferRecords& records) {
   lastDispatchCount_ = 0;
   if (stopped_ || !in_.backendConfigured) return;
-  std::map<std::string, std::pair<State, Instant>> seen;
+  std::unordered_map<std::string, std::pair<State, Instant>> seen;
+  seen.reserve(records.size());
+  auto changed = std::make_shared<TaskAttachmentTransferRecords>();
   for (const auto& record : records) {
     const auto key = std::pair(record.deviceState, record.attachment.updatedAt);
     seen.emplace(record.attachment.id, key);
     // A row unchanged since the last emission was dispatched then: its work
     // is queued, running, or recorded on the row (which changes it).
     if (auto found = seen_.find(record.attachment.id); found != seen_.end() && found->second == key) continue;
-    ++lastDispatchCount_;
-    dispatchOne(record);
+    changed->push_back(record);
   }
   seen_ = std::move(seen);
+  lastDispatchCount_ = changed->size();
+  dispatchSlice(std::move(changed), 0);
+}
+
+void TaskAttachmentTransferController::dispatchSlice(std::shared_ptr<const TaskAttachmentTransferRecords> records,
+                                                     std::size_t from) {
+  constexpr std::size_t kSlice = 64;
+  const std::size_t end = in_.application ? std::min(from + kSlice, records->size()) : records->size();
+  for (std::size_t i = from; i < end; ++i) {
+    if (stopped_) return;
+    dispatchOne((*records)[i]);
+  }
+  if (end == records->size()) return;
+  in_.application->post([weak = weak_from_this(), records, end] {
+    if (auto self = weak.lock()) self->dispatchSlice(records, end);
+  });
 }
 
 void TaskAttachmentTransferController::dispatchOne(const TaskAttachmentTransferRecord& record) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 
 #include "velmo/attachment_transfers/transfer_completion.h"
@@ -86,6 +87,9 @@ class TaskAttachmentTransferController final : public AccountTransfers,
     // Signed-in or refreshed sessions; none without a backend.
     std::function<Observable<bool>()> sessionBecameValid;
     bool backendConfigured = true;
+    // With one, a large emission is dispatched a slice per turn of the
+    // application thread, so the window never waits on it.
+    Scheduler* application = nullptr;
   };
 
   explicit TaskAttachmentTransferController(Inputs inputs) : in_(std::move(inputs)) {}
@@ -107,6 +111,7 @@ class TaskAttachmentTransferController final : public AccountTransfers,
 
  private:
   void dispatchOne(const TaskAttachmentTransferRecord& record);
+  void dispatchSlice(std::shared_ptr<const TaskAttachmentTransferRecords> records, std::size_t from);
   TransferCompletion enqueueUpload(const TaskAttachment& attachment);
   void enqueueDelete(const TaskAttachment& attachment);
   // Uploads again the failed uploads with one of the codes whose file is here.
@@ -122,7 +127,7 @@ class TaskAttachmentTransferController final : public AccountTransfers,
   std::set<std::string> deletes_;
   // What the last emission held per attachment, so a new one dispatches only
   // the rows that changed.
-  std::map<std::string, std::pair<TaskAttachmentDeviceState, Instant>> seen_;
+  std::unordered_map<std::string, std::pair<TaskAttachmentDeviceState, Instant>> seen_;
   Subscription rowsSubscription_;
   Subscription sessionSubscription_;
   bool subscribed_ = false;
