@@ -25,6 +25,7 @@
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
 #include "velmo/base/error_reporting.h"
+#include "velmo/base/worker_thread.h"
 #include "velmo/data/database_summary.h"
 #include "velmo/app_core/links.h"
 #include "velmo/app_core/routing/app_destinations.h"
@@ -294,7 +295,8 @@ void VelmoApplication::openAttachmentsPage(const std::string& userId) {
   services->storageRoot = userDataDirectory();
   services->previewRoot = attachmentPreviewRoot(userId);
   services->application = &scheduler_;
-  services->fileThread = &attachmentFileThread();
+  services->ownedFileThread = std::make_shared<WorkerThread>();
+  services->fileThread = services->ownedFileThread.get();
   services->showErrorToast = [this](const std::string& id, const std::string& text) {
     toasts_.show(AppToast{.id = id, .tone = AppToastTone::error, .title = text, .duration = std::chrono::seconds(5)});
   };

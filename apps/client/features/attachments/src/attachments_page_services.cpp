@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "velmo/base/worker_thread.h"
 
 namespace velmo {
 namespace {
@@ -14,11 +13,6 @@ std::shared_ptr<AttachmentsPageServices>& current() {
 
 void setAttachmentsPageServices(std::shared_ptr<AttachmentsPageServices> services) { current() = std::move(services); }
 std::shared_ptr<AttachmentsPageServices> attachmentsPageServices() { return current(); }
-
-Scheduler& attachmentFileThread() {
-  static WorkerThread thread;
-  return thread;
-}
 
 std::filesystem::path attachmentPreviewRoot(const std::string& userId) {
   const char* cache = std::getenv("XDG_CACHE_HOME");

@@ -25,7 +25,11 @@ struct AttachmentsPageServices {
   // Copies opened in other programs: "<cache>/velmo/previews/<user id>".
   std::filesystem::path previewRoot;
   Scheduler* application = nullptr;
+  // Where file work runs (copies, hashes, reads): never the UI or the storage thread.
   Scheduler* fileThread = nullptr;
+  // The file thread when these services own it: it ends with them, while the
+  // application scheduler its results go to is still there.
+  std::shared_ptr<Scheduler> ownedFileThread;
   // The open account's transfer controller; none while transfers are stopped.
   std::function<std::shared_ptr<TaskAttachmentTransferController>()> transfers;
   std::function<bool()> accountUnclaimed;
@@ -36,10 +40,6 @@ struct AttachmentsPageServices {
   // Asks the desktop's file manager to show a file selected; done(true) when it said yes.
   std::function<void(const QString& fileUri, std::function<void(bool)> done)> showInFileManager;
 };
-
-// The run's thread for attachment file work (copies, hashes, reads), made on
-// first use: never the UI or the storage thread.
-Scheduler& attachmentFileThread();
 
 // The cache folder of copies opened in other programs for one user:
 // $XDG_CACHE_HOME/velmo/previews/<user id> (~/.cache without it).
