@@ -5,6 +5,7 @@
 #include "transfer_fixture.h"
 #include "velmo/attachment_transfers/transfer_worker.h"
 #include "velmo/backend/backend.h"
+#include "velmo/base/manual_scheduler.h"
 #include "velmo/base/worker_thread.h"
 #include "velmo/testing/fake_backend.h"
 #include "velmo/testing/temp_directory.h"
@@ -107,6 +108,8 @@ class TransferWorkerTest : public ::testing::Test {
     return outcome.value_or(AccountOutcome<void>{});
   }
 
+
+ public:
   static std::optional<Reason> reasonOf(const AccountOutcome<void>& outcome) {
     if (outcome) return std::nullopt;
     try {
@@ -118,6 +121,7 @@ class TransferWorkerTest : public ::testing::Test {
     }
   }
 
+ protected:
   WorkLoop loop;
   RecordingDelays application{loop};
   WorkerThread storageThread;
@@ -284,6 +288,58 @@ TEST_F(TransferWorkerTest, ACancelEndsAStalledUploadAtOnceAndLeavesItsRowForTheN
   EXPECT_FALSE(*outcome);
   EXPECT_EQ(row(1).state, State::uploading);
   EXPECT_EQ(row(1).errorCode, std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+TEST_F(TransferWorkerTest, ARefusedSessionThatCannotBeRenewedIsStoredAtOnceUnreported) {
+  functionStatus = 401;
+  seed([](TransferRowsSeed& s) {
+    s.attachment(attachmentId(1), "secret");
+    s.file(attachmentId(1), State::pendingUpload);
+  });
+  files->write(attachment(1, "secret"), "secret");
+  const auto outcome = run([&](Completion done) { worker->upload(attachment(1, "secret"), done); });
+  EXPECT_EQ(reasonOf(outcome), Reason::unauthenticated);
+  EXPECT_EQ(row(1).errorCode, "not_authorized");
+  EXPECT_TRUE(application.delays.empty());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST(PendingUploadsGateTest, WaitsForTheQueueGivesUpAfterThirtySecondsAndEndsOnACancel) {
+  ManualScheduler scheduler;
+  const Instant start = fixedNow();
+  const UtcClock clock = [&] { return start + scheduler.elapsed(); };
+  std::int64_t pending = 2;
+  auto cancellation = std::make_shared<HttpCancellation>();
+  auto gate = std::make_shared<PendingUploadsGate>([&](auto answer) { answer(pending); }, clock, scheduler, cancellation);
+
+  std::optional<AccountOutcome<void>> opened;
+  gate->waitForTaskSync([&](AccountOutcome<void> o) { opened = o; });
+  scheduler.advanceBy(std::chrono::seconds(5));
+  EXPECT_FALSE(opened);
+  pending = 0;
+  scheduler.advanceBy(std::chrono::milliseconds(250));
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(*opened);
+
+  pending = 1;
+  std::optional<AccountOutcome<void>> timedOut;
+  gate->waitForTaskSync([&](AccountOutcome<void> o) { timedOut = o; });
+  scheduler.advanceBy(std::chrono::milliseconds(30'250));
+  ASSERT_TRUE(timedOut);
+  EXPECT_EQ(TransferWorkerTest::reasonOf(*timedOut), Reason::offline);
+
+  std::optional<AccountOutcome<void>> cancelled;
+  gate->waitForTaskSync([&](AccountOutcome<void> o) { cancelled = o; });
+  cancellation->cancel();
+  scheduler.runPending();
+  ASSERT_TRUE(cancelled);
+  EXPECT_THROW(std::rethrow_exception(cancelled->error()), TaskAttachmentTransferCancelled);
 }
 
 }  // namespace
