@@ -1,4 +1,5 @@
 #include "velmo/attachment_transfers/attachment_file_copies.h"
+#include "velmo/attachment_transfers/attachment_preparation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,37 +18,6 @@
 namespace velmo {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kOpenableTypes = {{
-    {"image/jpeg", "jpg"},
-    {"image/png", "png"},
-    {"image/webp", "webp"},
-    {"image/gif", "gif"},
-    {"image/heic", "heic"},
-    {"image/heif", "heif"},
-    {"application/pdf", "pdf"},
-    {"text/plain", "txt"},
-    {"text/markdown", "md"},
-    {"application/rtf", "rtf"},
-    {"text/csv", "csv"},
-    {"application/json", "json"},
-    {"application/msword", "doc"},
-    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", "docx"},
-    {"application/vnd.ms-excel", "xls"},
-    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx"},
-    {"application/vnd.ms-powerpoint", "ppt"},
-    {"application/vnd.openxmlformats-officedocument.presentationml.presentation", "pptx"},
-    {"application/vnd.oasis.opendocument.text", "odt"},
-    {"application/vnd.oasis.opendocument.spreadsheet", "ods"},
-    {"application/vnd.oasis.opendocument.presentation", "odp"},
-}};
-
-// Extensions that name the same type as the table's one.
-bool sameType(std::string_view extension, std::string_view tableExtension) {
-  if (extension == tableExtension) return true;
-  return (tableExtension == "jpg" && extension == "jpeg") || (tableExtension == "txt" && extension == "log") ||
-         (tableExtension == "md" && extension == "markdown");
-}
 
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
@@ -113,13 +83,6 @@ void copyFile(const fs::path& from, const fs::path& to, const struct stat& sourc
 
 }  // namespace
 
-std::optional<std::string_view> openableExtensionFor(std::string_view mimeType) {
-  for (const auto& [type, extension] : kOpenableTypes) {
-    if (type == mimeType) return extension;
-  }
-  return std::nullopt;
-}
-
 std::string previewCopyName(std::string_view filename, std::string_view mimeType) {
   const auto extension = openableExtensionFor(mimeType);
   if (!extension) throw StateError("This type of file cannot be opened.");
@@ -129,7 +92,9 @@ std::string previewCopyName(std::string_view filename, std::string_view mimeType
   std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const std::string current = dot == std::string::npos || dot == 0 ? "" : lowerCase(name.substr(dot + 1));
   if (stem.empty() || stem == "." || stem == ".." || stem.find('\0') != std::string::npos) stem = "attachment";
-  return stem + "." + (sameType(current, *extension) ? current : std::string(*extension));
+  // The name's own extension stays when it names the same type ("jpeg", "log").
+  const bool sameType = attachmentMimeTypeForExtension(current) == mimeType;
+  return stem + "." + (sameType ? current : std::string(*extension));
 }
 
 std::optional<std::string> AttachmentFileCopies::readPrefix(const TaskAttachment& attachment, std::size_t limit) const {

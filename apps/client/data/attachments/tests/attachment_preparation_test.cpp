@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "transfer_fixture.h"
+#include "velmo/attachment_transfers/attachment_preparation.h"
+#include "velmo/testing/temp_directory.h"
+
+namespace velmo::testing {
+namespace {
+
+class AttachmentPreparationTest : public ::testing::Test {
+ protected:
+  std::filesystem::path make(const std::string& name, std::size_t size, char fill = 'x') {
+    const auto path = picks.path() / name;
+    std::ofstream(path, std::ios::binary) << std::string(size, fill);
+    return path;
+  }
+  TaskAttachmentSelection prepare(const std::vector<std::filesystem::path>& picked, std::size_t existing = 0) {
+    std::vector<TaskAttachment> had(existing);
+    for (std::size_t i = 0; i < existing; ++i) had[i].sha256 = "existing-" + std::to_string(i);
+    return prepareAttachments(picked, had, kTask, context);
+  }
+
+  TempDirectory picks;
+  TempDirectory root;
+  int nextId = 1;
+  AttachmentPreparationContext context{std::make_shared<ManagedAttachmentFiles>(root.path(), kUser), kUser, kUser,
+                                       [] { return fixedNow(); }, [this](Instant) { return attachmentId(nextId++); }};
+};
+
+TEST_F(AttachmentPreparationTest, AcceptsByTypeSizeRoomAndContent) {
+  const auto selection = prepare({make("Photo.JPG", 10), make("notes.tar.gz", 5), make("README", 5),
+                                  make("exact.pdf", 26'214'400, 'a'), make("over.pdf", 26'214'401, 'b'),
+                                  make("empty.txt", 0), make("copy.jpg", 10)});
+  ASSERT_EQ(selection.drafts.size(), 2u);
+  const auto& photo = selection.drafts[0].attachment;
+  EXPECT_EQ(photo.mimeType, "image/jpeg");
+  EXPECT_EQ(photo.filename, "Photo.JPG");
+  EXPECT_EQ(photo.sha256, sha256Hex(std::string(10, 'x')));
+  EXPECT_EQ(selection.drafts[0].localFile->relativePath,
+            "attachments/" + kUser + "/" + kTask + "/" + attachmentId(1) + "/content.bin");
+  EXPECT_TRUE(context.files->exists(photo));
+  EXPECT_EQ(selection.drafts[1].attachment.byteSize, 26'214'400);
+  EXPECT_EQ(selection.rejections,
+            (std::vector<TaskAttachmentRejection>{{"notes.tar.gz", "unsupported file type"},
+                                                  {"README", "unsupported file type"},
+                                                  {"over.pdf", "larger than the 25 MB limit"},
+                                                  {"empty.txt", "the file is empty"},
+                                                  {"copy.jpg", "duplicate content"}}));
+  // The duplicate's copy is gone again.
+  EXPECT_FALSE(context.files->exists(TaskAttachment{.id = attachmentId(4), .taskId = kTask}));
+}
+
+TEST_F(AttachmentPreparationTest, ATaskHoldsTenAndTheSummaryCountsBoth) {
+  const auto selection = prepare({make("a.txt", 1, 'a'), make("b.txt", 1, 'b'), make("c.exe", 1, 'c'), make("d.txt", 1, 'd')}, 8);
+  EXPECT_EQ(selection.drafts.size(), 2u);
+  EXPECT_EQ(selection.summary(), "2 files added. 2 could not be added: c.exe (the task already has 10 attachments), "
+                                 "d.txt (the task already has 10 attachments).");
+  EXPECT_EQ(prepare({make("e.txt", 1, 'e')}).summary(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmo::testing
