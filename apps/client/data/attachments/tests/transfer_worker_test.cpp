@@ -2,6 +2,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "test_backend.h"
 #include "transfer_fixture.h"
 #include "velmo/attachment_transfers/transfer_worker.h"
 #include "velmo/backend/backend.h"
@@ -37,14 +38,7 @@ class RecordingDelays final : public Scheduler {
 class TransferWorkerTest : public ::testing::Test {
  protected:
   TransferWorkerTest() {
-    BackendOptions options;
-    options.sessionStore = BackendSessionStore::memory;
-    options.httpClient = curl;
-    options.scheduler = &loop;
-    options.log = [](std::string_view) {};
-    backend = **loop.await<Outcome<std::shared_ptr<Backend>>>([&](auto done) {
-      initializeBackend(options, {server.url(), "publishable-key", "http://127.0.0.1:1"}, done);
-    });
+    backend = startTestBackend(loop, curl, {server.url(), "publishable-key", "http://127.0.0.1:1"});
     worker = std::make_unique<RemoteTaskAttachmentTransferWorker>(ports());
     seed([](TransferRowsSeed& s) { s.task(); });
     server.on("POST", "/functions/v1/attachment-transfers", [this](const FakeBackend::Request& in, httplib::Response& out) {

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "local_backend_fixture.h"
+#include "test_backend.h"
 #include "transfer_fixture.h"
 #include "velmo/attachment_transfers/account_transfers.h"
 #include "velmo/backend/backend.h"
@@ -35,14 +36,7 @@ class TransfersEndToEndTest : public LocalBackendTest {
     const json session = confirmedAccount("ada@example.com");
     userId = session["user"]["id"];
     token = session["access_token"];
-    BackendOptions options;
-    options.sessionStore = BackendSessionStore::memory;
-    options.httpClient = curl;
-    options.scheduler = &loop;
-    options.log = [](std::string_view) {};
-    backend = **loop.await<Outcome<std::shared_ptr<Backend>>>([&](auto done) {
-      initializeBackend(options, {service->url(), service->publishableKey(), service->url()}, done);
-    });
+    backend = startTestBackend(loop, curl, {service->url(), service->publishableKey(), service->url()});
     const auto signedIn = loop.await<AuthResult<std::optional<BackendAuthSession>>>(
         [&](auto done) { backend->auth().signIn("ada@example.com", "correct horse", done); });
     ASSERT_TRUE(signedIn && *signedIn);
