@@ -246,7 +246,10 @@ void VelmoApplication::startRoot() {
   };
   signedInAtStart_ = signInNow().signedIn;
   sessionSubscription_ =
-      backend_->session().becameValid().subscribe([this, signInNow](bool) { signInChanges_.emit(signInNow()); });
+      backend_->session().becameValid().subscribe([this, signInNow](bool) {
+        openAttachmentsPage(signInNow().userId.value_or(""));
+        signInChanges_.emit(signInNow());
+      });
   RootAppInputs inputs{
       signInNow,
       signInChanges_.observable(),
