@@ -136,6 +136,7 @@ Popup {
                     spacing: 12
                     TextEdit {
                         id: textBody
+                        objectName: "attachment-preview-body"
                         width: parent.width
                         readOnly: true
                         selectByMouse: true

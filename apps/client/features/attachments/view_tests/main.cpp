@@ -121,6 +121,7 @@ class Fixture : public QObject {
         {5, "report.pdf", "application/pdf", "%PDF-1.4 fixture", State::local, {}, "2026-03-01T12:00:00.000Z", true},
         {6, "data.json", "application/json", "{\"a\": 1}\n", State::downloadFailed, Code::fileMissing, "2026-02-27T12:00:00.000Z", false},
         {9, "launcher.desktop", "application/x-desktop", "[Desktop Entry]\nExec=sh\n", State::local, {}, "2026-02-10T12:00:00.000Z", true},
+        {10, "settings.json", "application/json", "{\"a\": 1}", State::downloadFailed, Code::network, "2026-02-05T12:00:00.000Z", false},
         {7, "budget.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx", State::uploadFailed, Code::server, "2026-02-20T12:00:00.000Z", true},
     };
     bool done = false;

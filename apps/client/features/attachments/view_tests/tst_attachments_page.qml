@@ -35,7 +35,7 @@ Item {
 
         function test_sections_cards_rows_and_issues() {
             compare(page.model.images.count, 4)
-            compare(page.model.files.count, 5)
+            compare(page.model.files.count, 6)
             const header = find("attachments-images-header")
             compare(findChild(header, "section-title").text, "IMAGES \u00b7 4")
             compare(find("attachment-transfer-issue:" + fixture.idOf(2)).text, "Upload paused \u00b7 No connection")
@@ -77,7 +77,7 @@ Item {
             keyClick(Qt.Key_Escape)
         }
 
-        function test_json_is_text_and_a_pdf_is_a_card_that_reads_nothing() {
+        function test_a_pdf_shows_its_file_card() {
             mouseClick(find("attachment-file-row:" + fixture.idOf(5)))
             tryCompare(findChild(page, "attachment-preview-card"), "visible", true)
             keyClick(Qt.Key_Escape)
@@ -101,6 +101,20 @@ Item {
             tryVerify(() => fixture.toasts.length === toastsBefore + 1)
             compare(fixture.toasts[toastsBefore], "attachment.open-failed: This type of file cannot be opened.")
             compare(fixture.launched().length, launchedBefore + 3)
+        }
+
+        function test_retry_after_a_failed_read_shows_the_text_in_geist_mono() {
+            mouseClick(find("attachment-file-row:" + fixture.idOf(10)))
+            const unavailable = findChild(page, "attachment-preview-unavailable")
+            tryCompare(unavailable, "visible", true)
+            fixture.finishDownload(10, "{\"a\": 1}")
+            mouseClick(findChild(page, "attachment-preview-retry"))
+            const text = findChild(page, "attachment-preview-text")
+            tryCompare(text, "visible", true)
+            const body = findChild(text, "attachment-preview-body")
+            compare(body.text, "{\"a\": 1}")
+            compare(body.font.family, "Geist Mono")
+            keyClick(Qt.Key_Escape)
         }
 
         function test_a_finished_download_swaps_the_veil_in_the_same_card_and_keeps_it() {
