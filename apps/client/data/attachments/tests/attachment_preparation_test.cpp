@@ -62,3 +62,54 @@ TEST_F(AttachmentPreparationTest, ATaskHoldsTenAndTheSummaryCountsBoth) {
 
 }  // namespace
 }  // namespace velmo::testing
+
+#include "velmo/attachment_transfers/attachment_file_gateway.h"
+#include "velmo/base/manual_scheduler.h"
+#include "velmo/base/worker_thread.h"
+
+namespace velmo::testing {
+namespace {
+
+TEST(NativeAttachmentFileGatewayTest, ReadsPreparedFilesAndAMissingOneWithoutTransfersIsOffline) {
+  TempDirectory root;
+  TempDirectory picks;
+  ManualScheduler application;
+  InlineScheduler fileThread;
+  int next = 1;
+  auto gateway = std::make_shared<NativeTaskAttachmentFileGateway>(NativeTaskAttachmentFileGateway::Inputs{
+      .storageRoot = root.path(),
+      .previewRoot = root.path() / "previews" / kUser,
+      .userId = kUser,
+      .accessScopeId = kUser,
+      .clock = [] { return fixedNow(); },
+      .newId = [&](Instant) { return attachmentId(next++); },
+      .application = &application,
+      .fileThread = &fileThread,
+      .transfers = {}});
+  std::ofstream(picks.path() / "notes.txt") << "hello there";
+
+  std::optional<AccountOutcome<TaskAttachmentSelection>> prepared;
+  gateway->prepare({picks.path() / "notes.txt"}, {}, kTask, [&](auto selection) { prepared = selection; });
+  application.runPending();
+  ASSERT_TRUE(prepared && *prepared);
+  const TaskAttachment notes = (*prepared)->drafts.at(0).attachment;
+
+  std::optional<AccountOutcome<std::optional<std::string>>> read;
+  gateway->readFileBytes(notes, 5, [&](auto bytes) { read = bytes; });
+  application.runPending();
+  ASSERT_TRUE(read && *read);
+  EXPECT_EQ(**read, "hello");
+
+  read.reset();
+  gateway->readFileBytes(TaskAttachment{.id = attachmentId(9), .taskId = kTask}, 5, [&](auto bytes) { read = bytes; });
+  application.runPending();
+  ASSERT_TRUE(read);
+  ASSERT_FALSE(*read);
+  EXPECT_THROW(std::rethrow_exception(read->error()), BackendAttachmentTransferFailure);
+
+  gateway->cleanup(notes);
+  EXPECT_FALSE(gateway->files()->exists(notes));
+}
+
+}  // namespace
+}  // namespace velmo::testing

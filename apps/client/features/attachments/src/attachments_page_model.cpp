@@ -7,7 +7,7 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
-#include "velmo/attachment_transfers/attachment_file_copies.h"
+#include "velmo/attachment_transfers/attachment_file_gateway.h"
 #include "velmo/base/error_reporting.h"
 #include "velmo/base/errors.h"
 #include "velmo/pickers/task_info_formatter.h"
@@ -30,36 +30,18 @@ Observable<std::vector<TaskAttachmentItem>> watchAttachmentItems(LocalDataCore& 
       });
 }
 
-std::shared_ptr<ManagedAttachmentFiles> managedFiles(const AttachmentsPageServices& services) {
-  return std::make_shared<ManagedAttachmentFiles>(services.storageRoot, services.scope.userId);
-}
-
-// The managed file, downloaded first when it is missing; `then` on the UI thread.
-void withManagedFile(const std::shared_ptr<AttachmentsPageServices>& services, const TaskAttachment& attachment,
-                     std::function<void(AccountOutcome<void>)> then) {
-  FileWork(*services->fileThread, *services->application)
-      .run([files = managedFiles(*services), attachment] { return files->exists(attachment); },
-           std::function<void(AccountOutcome<bool>)>([services, attachment, then](AccountOutcome<bool> present) {
-             if (present && *present) return then({});
-             auto controller = services->transfers ? services->transfers() : nullptr;
-             if (!controller) {
-               return then(std::unexpected(
-                   std::make_exception_ptr(BackendAttachmentTransferFailure(BackendAttachmentTransferFailureReason::offline, nullptr))));
-             }
-             controller->ensureLocal(attachment).then(then);
-           }));
-}
-
-// The preview copy, on the file thread.
-void withPreviewCopy(const std::shared_ptr<AttachmentsPageServices>& services, const TaskAttachment& attachment,
-                     std::function<void(AccountOutcome<std::filesystem::path>)> then) {
-  withManagedFile(services, attachment, [services, attachment, then](AccountOutcome<void> ready) {
-    if (!ready) return then(std::unexpected(ready.error()));
-    FileWork(*services->fileThread, *services->application)
-        .run([copies = AttachmentFileCopies(managedFiles(*services), services->previewRoot), attachment] {
-          return copies.previewCopy(attachment);
-        }, std::function<void(AccountOutcome<std::filesystem::path>)>(then));
-  });
+// The device side of the page's attachments, over its services.
+std::shared_ptr<NativeTaskAttachmentFileGateway> gatewayOf(const AttachmentsPageServices& services) {
+  return std::make_shared<NativeTaskAttachmentFileGateway>(NativeTaskAttachmentFileGateway::Inputs{
+      .storageRoot = services.storageRoot,
+      .previewRoot = services.previewRoot,
+      .userId = services.scope.userId,
+      .accessScopeId = services.scope.accessScopeId,
+      .clock = systemUtcClock(),
+      .newId = {},
+      .application = services.application,
+      .fileThread = services.fileThread,
+      .transfers = services.transfers});
 }
 
 std::optional<std::string> stateErrorText(const std::exception_ptr& error) {
@@ -186,8 +168,7 @@ void AttachmentsPageModel::retryTransfer(const QString& id) {
 void AttachmentsPageModel::openExternal(const QString& id, const QString& fallbackText) {
   const auto* found = item(id);
   if (!found || !services_) return;
-  const TaskAttachment attachment = found->attachment;
-  withPreviewCopy(services_, attachment, [this, alive = alive_, fallback = fallbackText.toStdString(),
+  gatewayOf(*services_)->previewCopy(found->attachment, [this, alive = alive_, fallback = fallbackText.toStdString(),
                                           services = services_](AccountOutcome<std::filesystem::path> copy) {
     if (!*alive) return;
     if (!copy) {
@@ -205,7 +186,7 @@ void AttachmentsPageModel::openExternal(const QString& id, const QString& fallba
 void AttachmentsPageModel::reveal(const QString& id) {
   const auto* found = item(id);
   if (!found || !services_) return;
-  withPreviewCopy(services_, found->attachment, [this, alive = alive_, services = services_](
+  gatewayOf(*services_)->previewCopy(found->attachment, [this, alive = alive_, services = services_](
                                                     AccountOutcome<std::filesystem::path> copy) {
     if (!*alive) return;
     const auto failed = [this, alive] {
@@ -314,32 +295,35 @@ void AttachmentPreview::read(const TaskAttachmentItem& item) {
     status_ = QStringLiteral("unavailable");
     Q_EMIT changed();
   };
-  withManagedFile(services, item.attachment, [this, alive = alive_, generation, services, item, image,
-                                              unavailable](AccountOutcome<void> ready) {
-    if (!*alive || generation != generation_) return;
-    if (!ready) return unavailable();
-    FileWork(*services->fileThread, *services->application)
-        .run([copies = AttachmentFileCopies(managedFiles(*services), services->previewRoot), attachment = item.attachment,
-              image]() -> std::optional<PreviewText> {
-          // An image is decoded by the image provider; here only its presence counts.
-          auto bytes = copies.readPrefix(attachment, image ? 1 : kPreviewTextLimit + 4);
-          if (!bytes || bytes->empty()) return std::nullopt;
-          if (image) return PreviewText{};
-          return decodePreviewText(*bytes);
-        }, std::function<void(AccountOutcome<std::optional<PreviewText>>)>(
-               [this, alive = alive_, generation, image, item, unavailable](AccountOutcome<std::optional<PreviewText>> read) {
-                 if (!*alive || generation != generation_) return;
-                 if (!read || !*read) return unavailable();
-                 text_ = QString::fromStdString((*read)->text);
-                 truncated_ = (*read)->truncated;
-                 if (image) {
-                   imageSource_ = QStringLiteral("image://attachments/") + qs(item.attachment.taskId) + QLatin1Char('/') +
-                                  qs(item.attachment.id);
-                 }
-                 status_ = QStringLiteral("ready");
-                 Q_EMIT changed();
-               }));
-  });
+  // An image is decoded by the image provider; here only its presence counts.
+  gatewayOf(*services)->readFileBytes(
+      item.attachment, image ? 1 : kPreviewTextLimit + 4,
+      [this, alive = alive_, generation, image, item, services, unavailable](
+          AccountOutcome<std::optional<std::string>> bytes) {
+        if (!*alive || generation != generation_) return;
+        if (!bytes || !*bytes || (*bytes)->empty()) return unavailable();
+        if (image) {
+          imageSource_ = QStringLiteral("image://attachments/") + qs(item.attachment.taskId) + QLatin1Char('/') +
+                         qs(item.attachment.id);
+          status_ = QStringLiteral("ready");
+          Q_EMIT changed();
+          return;
+        }
+        // A megabyte of text is checked and converted on the file thread too.
+        FileWork(*services->fileThread, *services->application)
+            .run([raw = std::move(**bytes)] {
+              const PreviewText text = decodePreviewText(raw);
+              return std::pair(QString::fromStdString(text.text), text.truncated);
+            }, std::function<void(AccountOutcome<std::pair<QString, bool>>)>(
+                   [this, alive, generation, unavailable](AccountOutcome<std::pair<QString, bool>> text) {
+                     if (!*alive || generation != generation_) return;
+                     if (!text) return unavailable();
+                     text_ = std::move(text->first);
+                     truncated_ = text->second;
+                     status_ = QStringLiteral("ready");
+                     Q_EMIT changed();
+                   }));
+      });
 }
 
 }  // namespace velmo
