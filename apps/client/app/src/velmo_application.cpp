@@ -17,6 +17,8 @@
 #include "data_directory.h"
 #include "velmo/app_core/app_pages.h"
 #include "velmo/app_core/caught_errors.h"
+#include "velmo/attachments_qml/attachment_image_provider.h"
+#include "velmo/attachments_qml/attachments_page_services.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
 #include "velmo/system_lists_qml/system_list_pages.h"
@@ -25,6 +27,7 @@
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
 #include "velmo/base/error_reporting.h"
+#include "velmo/base/worker_thread.h"
 #include "velmo/data/database_summary.h"
 #include "velmo/pickers_quick/picker_data.h"
 #include "velmo/app_core/links.h"
@@ -45,6 +48,7 @@ Q_IMPORT_QML_PLUGIN(Velmo_Features_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_TaskListPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_SystemListsPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_AttachmentsPlugin)
 
 namespace velmo {
 namespace {
@@ -209,6 +213,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
 
 VelmoApplication::~VelmoApplication() {
   QObject::disconnect(qApp, nullptr, &scheduler_, nullptr);
+  setAttachmentsPageServices(nullptr);
   qInstallMessageHandler(previousMessageHandler);
   windowConfiguration_.reset();  // writes a pending window change
   content_.reset();
@@ -237,6 +242,8 @@ void VelmoApplication::registerFeaturePages() {
   registerAppPage(QStringLiteral("InboxPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/TaskList/InboxPage.qml")));
   registerSystemListPaneSources();
   for (const auto& [name, source] : systemListPages()) registerAppPage(name, source);
+  registerAppPage(QStringLiteral("AttachmentsPage"),
+                  QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/Attachments/AttachmentsPage.qml")));
 }
 
 void VelmoApplication::quit(int status) {
@@ -327,6 +334,7 @@ void VelmoApplication::startAccounts() {
   });
   accountIdFollowing_ = accounts_->session()->stateChanges().subscribe([this](const AccountSessionState& state) {
     providers_->set(openAccountIdProvider, openAccountId(state));
+    openAttachmentsPage(openAccountId(state).value_or(""));
   });
   dayFollowing_ = calendarDay_.changes().subscribe(
       [this](const CalendarDay& day) { providers_->set(localCalendarDayProvider, day); });
@@ -461,6 +469,24 @@ void VelmoApplication::startSidebar() {
   sidebar_ = startAppSidebar(std::move(start));
 }
 
+// The Files page reads the signed-in account's attachments from the storage
+// thread; the transfers join it once the account session gives them.
+void VelmoApplication::openAttachmentsPage(const std::string& userId) {
+  if (userId.empty() || !storage_) return setAttachmentsPageServices(nullptr);
+  auto services = std::make_shared<AttachmentsPageServices>();
+  services->facade = &storage_->facade();
+  services->scope = LocalTaskScope{userId, userId};
+  services->storageRoot = userDataDirectory();
+  services->previewRoot = attachmentPreviewRoot(userId);
+  services->application = &scheduler_;
+  services->ownedFileThread = std::make_shared<WorkerThread>();
+  services->fileThread = services->ownedFileThread.get();
+  services->showErrorToast = [this](const std::string& id, const std::string& text) {
+    toasts_->show(AppToast{.id = id, .tone = AppToastTone::error, .title = text, .duration = std::chrono::seconds(5)});
+  };
+  setAttachmentsPageServices(std::move(services));
+}
+
 QQuickItem* VelmoApplication::focusedTextField() const {
   QQuickItem* item = window_->activeFocusItem();
   const bool editable = item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
@@ -507,6 +533,7 @@ void VelmoApplication::buildWindowContent(QQuickWindow& window) {
   chrome_ = std::make_unique<WindowChromeController>(windowAdapter_);
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  installAttachmentImages(*engine_);
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Core/AppRoot.qml")));
   if (component.isError()) throw std::runtime_error(component.errorString().toStdString());
   QObject* created = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(chrome_.get())},

@@ -86,6 +86,7 @@ class VelmoApplication {
   void startSidebar();
   void buildWindowContent(QQuickWindow& window);
   QQuickItem* focusedTextField() const;
+  void openAttachmentsPage(const std::string& userId);
   void runIntent(const std::string& intent);
   AppShellObject::WindowActions windowActions(QQuickWindow& window);
 
