@@ -17,7 +17,7 @@ class ShownToasts final : public AppToasts {
     shown.push_back(std::move(toast));
     ++announced;
   }
-  void dismiss(const std::string& id) override {
+  void dismiss(std::string_view id) override {
     std::erase_if(shown, [&](const AppToast& t) { return t.id == id; });
   }
   const AppToast* find(const std::string& id) const {
@@ -225,7 +225,7 @@ TEST_F(SidebarControllerTest, LoadFailuresShowInlineAndAsToastsWithTryAgain) {
   EXPECT_EQ(treeTitles(), (std::vector<std::string>{"Loose"}));
 
   const int before = toasts->announced;
-  const auto retry = toast->action->run;
+  const auto retry = toast->action->callback;
   retry();
   EXPECT_TRUE(controller->areas().loading);
   EXPECT_EQ(toasts->announced, before);  // nothing new while it reloads

@@ -19,12 +19,12 @@ class WindowToastPort final : public AppToasts {
                               toast.duration};
     if (toast.action) {
       fields.actionLabel = toast.action->label;
-      fields.action = toast.action->run;
+      fields.action = toast.action->callback;
     }
     show_(std::move(fields));
   }
-  void dismiss(const std::string& id) override {
-    if (dismiss_) dismiss_(id);
+  void dismiss(std::string_view id) override {
+    if (dismiss_) dismiss_(std::string(id));
   }
 
  private:
