@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -39,6 +40,7 @@
 #include "velmo/data/providers/local_data_providers.h"
 #include "velmo/sync_engine/synced_database.h"
 #include "velmo/sidebar_quick/app_sidebar.h"
+#include "velmo/task_list_pane/task_list_app_services.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
@@ -227,6 +229,7 @@ VelmoApplication::~VelmoApplication() {
   menus_.reset();
   root_.reset();
   auth_.reset();
+  TaskListAppContextHub::set(std::nullopt);
   undo_.reset();
   accountIdFollowing_.cancel();
   dayFollowing_.cancel();
@@ -387,17 +390,45 @@ RootAppInputs VelmoApplication::rootInputs() {
 void VelmoApplication::startUndo() {
   undo_ = std::make_unique<AccountUndo>(
       storage_->facade(),
-      WorkspaceFeedback{toasts_, std::make_shared<ShellWorkspaceDiagnostics>(diagnostics_)},
-      std::make_shared<TaskListSelectionRequests>());
+      WorkspaceFeedback{toasts_, std::make_shared<ShellWorkspaceDiagnostics>(diagnostics_)}, selectionRequests_);
   undo_->follow(accounts_->session()->stateChanges(), accounts_->session()->state());
   const auto followHistory = [this](const std::shared_ptr<UndoCommands>& commands) {
     undoStateFollowing_ = commands->history()->stateChanges().subscribe([this](const UndoHistoryState&) {
       if (menus_) menus_->undoStateChanged();
     });
     if (menus_) menus_->undoStateChanged();
+    // A new history comes with every account change: the list pages follow.
+    refreshTaskListContext();
   };
   undoServiceFollowing_ = undo_->commandsChanges().subscribe(followHistory);
   followHistory(undo_->commands());
+}
+
+// What the list pages need while an account is open: its storage, its undo
+// history and the task preferences; none while no account is open.
+void VelmoApplication::refreshTaskListContext() {
+  if (!openAccountId(accounts_->session()->state())) return TaskListAppContextHub::set(std::nullopt);
+  const auto taskPreferences = [this] { return preferencesController_->state().taskPreferences; };
+  TaskListAppServices services;
+  services.storage = &storage_->facade();
+  services.ui = &scheduler_;
+  services.clock = systemUtcClock();
+  services.today = [this] { return calendarDay_.current(); };
+  services.toasts = toasts_;
+  services.diagnostics = std::make_shared<ShellWorkspaceDiagnostics>(diagnostics_);
+  services.undo = undo_->commands();
+  services.selectionRequests = selectionRequests_;
+  services.hidesCompletedRightAway = [taskPreferences] {
+    return taskPreferences().completedTaskVisibility == CompletedTaskVisibility::hideRightAway;
+  };
+  services.enabledTimeOfDaySlots = [taskPreferences] { return enabledSlots(taskPreferences().todayTimesOfDay); };
+  // "Until the end of the day" lists what was finished since local midnight.
+  services.finishedSince = [taskPreferences]() -> std::optional<Instant> {
+    if (taskPreferences().completedTaskVisibility != CompletedTaskVisibility::untilEndOfDay) return std::nullopt;
+    return LocalCalendarDay::nextLocalMidnight(systemUtcClock()() - std::chrono::hours(24));
+  };
+  services.dateLocaleName = [] { return QLocale().name().toStdString(); };
+  TaskListAppContextHub::set(std::move(services));
 }
 
 void VelmoApplication::startRoot() {

@@ -82,6 +82,7 @@ class VelmoApplication {
   void startSignIn();
   RootAppInputs rootInputs();
   void startUndo();
+  void refreshTaskListContext();
   bool canRunIntent(const std::string& intent);
   void startSidebar();
   void buildWindowContent(QQuickWindow& window);
@@ -105,6 +106,8 @@ class VelmoApplication {
   std::unique_ptr<PlatformReducedMotion> reducedMotion_;
   MethodChannelDesktopWindowAdapter windowAdapter_;
   LocalCalendarDay calendarDay_;
+  // The list pages' selection requests, shared by the undo service and the panes.
+  std::shared_ptr<TaskListSelectionRequests> selectionRequests_ = std::make_shared<TaskListSelectionRequests>();
   MethodChannelOsFirstWeekdayAdapter firstWeekdayAdapter_;
   OsFirstWeekday osFirstWeekday_;
   std::shared_ptr<AppToasts> toasts_ = std::make_shared<AppToasts>();
