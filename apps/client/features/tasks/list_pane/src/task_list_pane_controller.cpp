@@ -741,6 +741,42 @@ bool TaskListPaneController::handleKey(TaskListKey key, KeyModifiers modifiers, 
   return intent && run(*intent);
 }
 
+TagShortcutModule TaskListPaneController::tagShortcuts() {
+  TagShortcutModule::Config config;
+  config.target = [this] {
+    const auto target = commandTarget();
+    TagShortcutTarget tags;
+    for (const auto& task : target.selectedTasks) tags.selectedTasks.push_back(*task);
+    if (target.cursorTask) tags.cursorTask = *target.cursorTask;
+    tags.listHasFocus = target.hasKeyboardFocus;
+    return tags;
+  };
+  config.applyTagUpdates = [this](std::vector<TaskTagsUpdateRequest> requests) {
+    if (inputs_.writes && !requests.empty()) inputs_.writes->updateTasksTags(tagRequestsByName(std::move(requests), tags_));
+  };
+  config.tags = tags_;
+  config.readOnly = inputs_.readOnly;
+  if (inputs_.callbacks.onTagFilter) {
+    config.onFilterByTag = [this](const Tag& tag) { handle(TaskListPaneTagFilterRequested{tag.id}); };
+  }
+  config.onOpenTagsPicker = [this] { openCursorTaskPicker(TaskListPickerKind::tags); };
+  return TagShortcutModule(std::move(config));
+}
+
+bool TaskListPaneController::handleTagShortcut(char letter, KeyModifiers modifiers) {
+  if (modifiers.meta) return false;
+  auto module = tagShortcuts();
+  for (const auto& binding : module.bindings()) {
+    const auto& keys = binding.keys;
+    if (keys.letter != letter || keys.control != modifiers.control || keys.alt != modifiers.alt ||
+        keys.shift != modifiers.shift) {
+      continue;
+    }
+    return module.invoke(binding.intent);
+  }
+  return false;
+}
+
 void TaskListPaneController::openCursorTaskPicker(TaskListPickerKind kind) {
   const auto task = commandTarget().cursorTask;
   if (!task || !services_.pickers) return;

@@ -118,6 +118,34 @@ TEST_F(PaneCommandsTest, AReadOnlyPaneBindsNothingAndWritesNothing) {
   EXPECT_FALSE(pane->commandTable().isEnabled(CompleteSelectedTasksCommand{}));
 }
 
+TEST_F(PaneCommandsTest, TagLettersComeFirstButNeverTakeTheEditingKeys) {
+  const auto a = addTask("A");
+  const auto tagWithShortcut = [this](const std::string& name, const std::string& letter) {
+    return onCore([=](LocalDataCore& core) {
+      const auto tag = *core.tags->createTag(name);
+      return core.tags->updateTagWithReceipt(tag.id, TagUpdate{.shortcut = TagFieldSet<std::string>{letter}})->tag;
+    });
+  };
+  openInbox();
+  pane->setTags({tagWithShortcut("Work", "k"), tagWithShortcut("Venue", "v")});
+  select({a});
+  clipboard.content = {ClipboardText::Kind::text, "Pasted"};
+  // Control+K toggles the tag whose letter is K; the task stays open.
+  EXPECT_TRUE(pane->handleTagShortcut('K', kControl));
+  settle();
+  EXPECT_EQ(read(a).tags, (std::vector<std::string>{"Work"}));
+  EXPECT_EQ(read(a).status, TaskStatus::active);
+  // V stays with pasting.
+  EXPECT_FALSE(pane->handleTagShortcut('V', kControl));
+  EXPECT_TRUE(pane->handleKey(TaskListKey::v, kControl));
+  settle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"A", "Pasted"}));
+  // Control+Shift+T asks for the tags picker on the cursor task.
+  EXPECT_TRUE(pane->handleTagShortcut('T', {.shift = true, .control = true}));
+  ASSERT_FALSE(pickers.opened.empty());
+  EXPECT_EQ(pickers.opened.back().kind, TaskListPickerKind::tags);
+}
+
 TEST_F(PaneCommandsTest, ActivationOpensTheEditorAndAddAsksForANewTaskAfterTheRow) {
   const auto a = addTask("A");
   openInbox();

@@ -176,9 +176,19 @@ void TaskListPaneModel::openSource(std::shared_ptr<TaskListAppContext> context,
   pane_ = std::make_unique<TaskListPaneController>(context_->paneServices(this, this), list, [this] { refresh(); });
   pane_->setBranchVisible(branchVisible_);
   pane_->update(source_->paneInputs());
+  // The user's tags, for the tag letters.
+  tagsWatch_ = context_->services().storage->watch<std::vector<Tag>>(
+      [](LocalDataCore& core) -> Observable<std::vector<Tag>> {
+        if (!core.tags) throw std::runtime_error("No account is open.");
+        return core.tags->watchTags();
+      },
+      [this](std::shared_ptr<const std::vector<Tag>> tags) {
+        if (pane_) pane_->setTags(*tags);
+      });
 }
 
 void TaskListPaneModel::close() {
+  tagsWatch_.cancel();
   pane_.reset();
   source_.reset();
   context_.reset();
@@ -274,14 +284,17 @@ void TaskListPaneModel::setCompleted(const QString& taskId, bool completed) {
 
 bool TaskListPaneModel::handleKey(int key, int modifiers) {
   if (!pane_) return false;
-  const auto paneKey = paneKeyFor(key);
-  if (!paneKey) return false;
   const auto qtModifiers = Qt::KeyboardModifiers(modifiers);
   const KeyModifiers held{.shift = qtModifiers.testFlag(Qt::ShiftModifier),
                           .control = qtModifiers.testFlag(Qt::ControlModifier),
                           .alt = qtModifiers.testFlag(Qt::AltModifier),
                           .meta = qtModifiers.testFlag(Qt::MetaModifier)};
-  return pane_->handleKey(*paneKey, held, apple_);
+  // Tag letters are bound before the list's commands.
+  if (key >= Qt::Key_A && key <= Qt::Key_Z && pane_->handleTagShortcut(static_cast<char>('A' + (key - Qt::Key_A)), held)) {
+    return true;
+  }
+  const auto paneKey = paneKeyFor(key);
+  return paneKey && pane_->handleKey(*paneKey, held, apple_);
 }
 
 QVariantList TaskListPaneModel::menuEntries(const QString& taskId) const {

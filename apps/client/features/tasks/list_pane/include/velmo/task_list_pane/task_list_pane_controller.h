@@ -11,6 +11,7 @@
 #include "velmo/app_undo/workspace_feedback_ports.h"
 #include "velmo/base/scheduler.h"
 #include "velmo/base/utc_clock.h"
+#include "velmo/pickers/tag_shortcuts.h"
 #include "velmo/task_list_pane/task_list_command_table.h"
 #include "velmo/task_list_pane/task_list_keys.h"
 #include "velmo/task_list_pane/task_list_pane_intent.h"
@@ -157,6 +158,11 @@ class TaskListPaneController : private TaskListCommandPorts {
   TaskListCommandTarget commandTarget() const;
   // A key press in the list; true when it was taken.
   bool handleKey(TaskListKey key, KeyModifiers modifiers, bool apple = false);
+  // The user's tags, for the tag letters. A letter key goes to the tag
+  // shortcuts before the list's commands; true when one took it.
+  void setTags(std::vector<Tag> tags) { tags_ = std::move(tags); }
+  bool handleTagShortcut(char letter, KeyModifiers modifiers);
+  TagShortcutModule tagShortcuts();
   bool isEnabled(const TaskListKeyIntent& intent) const;
   bool run(const TaskListKeyIntent& intent);
 
@@ -242,6 +248,7 @@ class TaskListPaneController : private TaskListCommandPorts {
   std::optional<std::string> lastCreateAfterTaskId_;
   std::optional<std::string> lastSectionContextId_;
   std::shared_ptr<const TaskListSelectionRequest> pendingSelection_;
+  std::vector<Tag> tags_;
   Subscription selectionRequests_;
   // Continuations hold this weakly: a pane gone takes no answers.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -122,6 +122,7 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   std::unique_ptr<TaskListPaneSource> source_;
   std::unique_ptr<TaskListPaneController> pane_;
   Subscription contextChanges_;
+  Subscription tagsWatch_;
   QVariantList sections_;
   QStringList exiting_;
   QStringList entering_;
