@@ -57,9 +57,18 @@ void LiveTaskListPage::start() {
   watch_.cancel();
   const std::weak_ptr<bool> weak = alive_;
   watch_ = services_.storage->watch<TaskList>(
+      // A list that cannot even be opened (no account, a damaged table)
+      // answers with its error, so the page shows it with "Try again".
       [open = open_](LocalDataCore& core) -> Observable<TaskList> {
-        if (!core.tasks) throw StateError("No account is open.");
-        return open(core);
+        return Observable<TaskList>([&core, open](Observer<TaskList> out) -> Subscription {
+          try {
+            if (!core.tasks) throw StateError("No account is open.");
+            return open(core).subscribe(out);
+          } catch (...) {
+            out.error(std::current_exception());
+            return Subscription();
+          }
+        });
       },
       [this, weak](std::shared_ptr<const TaskList> list) {
         if (!weak.lock()) return;

@@ -146,6 +146,24 @@ TEST_F(PaneCommandsTest, TagLettersComeFirstButNeverTakeTheEditingKeys) {
   EXPECT_EQ(pickers.opened.back().kind, TaskListPickerKind::tags);
 }
 
+TEST_F(PaneCommandsTest, AListThatCannotBeReadShowsItsErrorUntilTryAgainReadsIt) {
+  addTask("A");
+  onCore([](LocalDataCore& core) {
+    core.database->execute("ALTER TABLE tasks RENAME TO tasks_away");
+    return 0;
+  });
+  openInbox();
+  ASSERT_TRUE(std::holds_alternative<TaskListPaneError>(pane->inputs().state));
+  EXPECT_FALSE(std::get<TaskListPaneError>(pane->inputs().state).message.empty());
+  onCore([](LocalDataCore& core) {
+    core.database->execute("ALTER TABLE tasks_away RENAME TO tasks");
+    return 0;
+  });
+  page->retry();
+  settle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"A"}));
+}
+
 TEST_F(PaneCommandsTest, ActivationOpensTheEditorAndAddAsksForANewTaskAfterTheRow) {
   const auto a = addTask("A");
   openInbox();
@@ -239,6 +257,22 @@ TEST_F(PaneCommandsTest, AProjectSectionOpensItsTitleFieldOnlyWhenThisClientMade
   EXPECT_EQ(pane->sectionEditing(), (ProjectSectionEditing{"s3", "s3"}));
   EXPECT_EQ(creations->count(), 0);
   EXPECT_EQ(list.current.cursorSectionId(), "s3");
+}
+
+TEST_F(PaneCommandsTest, SectionsRenameTrimmedAndTheirDeleteShowsAToast) {
+  openInbox();
+  auto inputs = page->paneInputs();
+  std::vector<std::string> renames;
+  inputs.callbacks.onRenameSection = [&](const std::string& id, const std::string& title) {
+    renames.push_back(id + "=" + title);
+  };
+  inputs.callbacks.onDeleteSection = [](const std::string&, PaneDone<std::optional<UndoStepId>> done) { done(7); };
+  pane->update(inputs);
+  pane->handle(TaskListPaneProjectSectionRenamed{"s", "  \t "});
+  pane->handle(TaskListPaneProjectSectionRenamed{"s", "  Errands "});
+  EXPECT_EQ(renames, (std::vector<std::string>{"s=Errands"}));
+  pane->handle(TaskListPaneProjectSectionDeleted{"s"});
+  EXPECT_EQ(toastTitle(kTaskListDeletedToastId), "Section deleted");
 }
 
 // -- The command table over plain targets

@@ -102,6 +102,7 @@ FocusScope {
                     title: parent ? parent.title : ""
                     isCursor: parent ? parent.isCursor : false
                     editing: sectionId.length > 0 && paneModel.editingSectionId === sectionId
+                    menuEntries: pane.sectionMenu(sectionId, paneModel.revision)
                     onRenamed: text => paneModel.renameSection(sectionId, text)
                     onEditingFinished: paneModel.setSectionEditing(sectionId, false)
                 }
@@ -146,6 +147,19 @@ FocusScope {
                 color: Theme.colors.textTertiary
             }
         }
+    }
+
+    // A project section's header menu: rename and delete, as the page allows.
+    function sectionMenu(sectionId) {
+        if (!paneModel.isProjectSection(sectionId)) return []
+        const entries = []
+        if (paneModel.canRenameSections)
+            entries.push({ key: "section-menu-rename", label: "Rename Section", icon: Icons.glyph("pencil", 300),
+                           onPressed: () => paneModel.setSectionEditing(sectionId, true) })
+        if (paneModel.canDeleteSections)
+            entries.push({ key: "section-menu-delete", label: "Delete Section", icon: Icons.glyph("trash-2", 300),
+                           destructive: true, onPressed: () => paneModel.deleteSection(sectionId) })
+        return entries
     }
 
     // The row's menu at a window point; pickers chosen from it open there.

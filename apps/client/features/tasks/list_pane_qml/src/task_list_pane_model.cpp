@@ -326,6 +326,28 @@ void TaskListPaneModel::setSectionEditing(const QString& sectionId, bool editing
   if (pane_) pane_->handle(TaskListPaneProjectSectionEditingChanged{sectionId.toStdString(), editing});
 }
 
+void TaskListPaneModel::deleteSection(const QString& sectionId) {
+  if (pane_) pane_->handle(TaskListPaneProjectSectionDeleted{sectionId.toStdString()});
+}
+
+bool TaskListPaneModel::isProjectSection(const QString& sectionId) const {
+  if (!pane_) return false;
+  const auto rendered = pane_->renderedState();
+  const auto* ready = readyOf(rendered);
+  if (!ready) return false;
+  const std::string id = sectionId.toStdString();
+  return std::ranges::any_of(ready->sections, [&](const TaskSection& section) {
+    return section.id == id && section.role == TaskSectionRole::projectSection;
+  });
+}
+
+bool TaskListPaneModel::canRenameSections() const {
+  return pane_ && !pane_->permissions().readOnly && pane_->permissions().canRenameSections;
+}
+bool TaskListPaneModel::canDeleteSections() const {
+  return pane_ && !pane_->permissions().readOnly && pane_->permissions().canDeleteSections;
+}
+
 void TaskListPaneModel::raise(const TaskWorkspaceTaskListIntent& intent) {
   if (pane_) pane_->handle(TaskListPaneWorkspaceIntent{intent});
 }

@@ -42,6 +42,8 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
   Q_PROPERTY(bool dragEnabled READ dragEnabled NOTIFY changed)
   Q_PROPERTY(QString editingSectionId READ editingSectionId NOTIFY changed)
+  Q_PROPERTY(bool canRenameSections READ canRenameSections NOTIFY changed)
+  Q_PROPERTY(bool canDeleteSections READ canDeleteSections NOTIFY changed)
 
  public:
   explicit TaskListPaneModel(QObject* parent = nullptr);
@@ -66,6 +68,8 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   bool canCreate() const;
   bool dragEnabled() const;
   QString editingSectionId() const;
+  bool canRenameSections() const;
+  bool canDeleteSections() const;
 
   // A row's content: {id, title, completed, canceled, notes, tags,
   // hiddenTagCount, when, whenKind, deadline, deadlineTone, checklist,
@@ -82,6 +86,9 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   Q_INVOKABLE void retry();
   Q_INVOKABLE void renameSection(const QString& sectionId, const QString& title);
   Q_INVOKABLE void setSectionEditing(const QString& sectionId, bool editing);
+  Q_INVOKABLE void deleteSection(const QString& sectionId);
+  // Whether the section is one of a project's own (its header renames and deletes).
+  Q_INVOKABLE bool isProjectSection(const QString& sectionId) const;
 
   // For tests and the app: the pane over a source made by the caller.
   void openSource(std::shared_ptr<TaskListAppContext> context, std::unique_ptr<TaskListPaneSource> source);
