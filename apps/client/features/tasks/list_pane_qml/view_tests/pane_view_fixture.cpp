@@ -68,7 +68,9 @@ static std::unique_ptr<TaskListPaneSource> todaySource(TaskListAppContext& conte
     Today(TaskListAppContext& context, std::function<void()> onChange)
         : page_(std::make_unique<LiveTaskListPage>(
               context.pageServices(), taskListConfigFor(SystemList::today),
-              [](LocalDataCore& core) { return core.tasks->watchSystemTaskListTasks(SystemTaskListId::today, kToday); },
+              [](LocalDataCore& core, const LiveTaskListPage::ReadWindow& window) {
+                return core.tasks->watchSystemTaskListTasks(SystemTaskListId::today, window.today);
+              },
               std::nullopt, std::nullopt, std::move(onChange), [](const TaskList& open) {
                 return buildSystemTaskListTimeOfDaySections(open, {TaskWhenSlot::evening}, todaySectionNames());
               })) {}
