@@ -26,6 +26,7 @@ TaskListPaneServices TaskListAppContext::paneServices(TaskListClipboard* clipboa
   pane.clipboard = clipboard;
   pane.pickers = pickers;
   pane.selectionRequests = services_.selectionRequests;
+  pane.revealRequests = services_.revealRequests;
   return pane;
 }
 

@@ -112,6 +112,7 @@ void TaskListPaneController::update(TaskListPaneInputs inputs) {
     arriving_.clear();
     completionState_ = inputs_.state;
     reapplyPendingCompletions();
+    applyPendingReveal();
     applySelectionRequest();
     changed();
     return;
@@ -125,6 +126,7 @@ void TaskListPaneController::update(TaskListPaneInputs inputs) {
   reapplyPendingCompletions();
   if (stateChanged) layouts_.reconcile(completionState_);
   detectNewProjectSection(inputs_.state);
+  applyPendingReveal();
   applySelectionRequest();
   if (dropModeChanged) layouts_.clear();
   changed();
@@ -139,7 +141,10 @@ void TaskListPaneController::setState(TaskListPaneState state) {
 void TaskListPaneController::setBranchVisible(bool visible) {
   if (visible == branchVisible_) return;
   branchVisible_ = visible;
-  if (visible) return;
+  if (visible) {
+    applyPendingReveal();
+    return;
+  }
   clearPendingCompletions();
   pendingSelection_.reset();
   arriving_.clear();
@@ -596,6 +601,21 @@ void TaskListPaneController::updateArrivals(const TaskListPaneState& before, con
     if (++added > 20) return;  // a bulk change (sync, a first read) animates nothing
   }
   arriving_.insert(arriving.begin(), arriving.end());
+}
+
+void TaskListPaneController::applyPendingReveal() {
+  if (!services_.revealRequests || !branchVisible_ || !readyOf(inputs_.state)) return;
+  const auto source = asCreatable(inputs_.config.source);
+  if (!source) return;
+  const auto reveal = services_.revealRequests->take(*source);
+  if (!reveal) return;
+  if (const auto* task = std::get_if<TaskListRevealTask>(&reveal->target)) {
+    list_.selectItem(task->taskId);
+    if (reveal->openEditor && services_.editor) services_.editor->openEdit(inputs_.config.source, task->taskId);
+  } else if (const auto* section = std::get_if<TaskListRevealProjectSection>(&reveal->target)) {
+    list_.selectSection(section->sectionId);
+    list_.scrollToSection(section->sectionId);
+  }
 }
 
 void TaskListPaneController::applySelectionRequest() {

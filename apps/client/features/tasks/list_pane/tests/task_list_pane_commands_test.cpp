@@ -164,6 +164,21 @@ TEST_F(PaneCommandsTest, AListThatCannotBeReadShowsItsErrorUntilTryAgainReadsIt)
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"A"}));
 }
 
+TEST_F(PaneCommandsTest, ARevealSelectsItsTaskOnceAfterTheRouteArrived) {
+  const auto a = addTask("A");
+  addTask("B");
+  revealRequests->request(TaskListReveal{"/inbox", InboxTaskListSource{}, TaskListRevealTask{a}, true}, "/today");
+  openInbox();
+  EXPECT_TRUE(list.current.selectedItemIds().empty());  // still on its way
+  revealRequests->routeChanged("/inbox");
+  pane->setState(page->state());
+  EXPECT_EQ(list.current.selectedItemIds(), (std::vector<std::string>{a}));
+  EXPECT_EQ(editor.opened, (std::vector<std::string>{a}));
+  list.current = {};
+  pane->setState(page->state());
+  EXPECT_TRUE(list.current.selectedItemIds().empty());
+}
+
 TEST_F(PaneCommandsTest, ActivationOpensTheEditorAndAddAsksForANewTaskAfterTheRow) {
   const auto a = addTask("A");
   openInbox();

@@ -27,6 +27,7 @@ struct TaskListAppServices {
   std::shared_ptr<Diagnostics> diagnostics;
   std::shared_ptr<UndoCommands> undo;
   std::shared_ptr<TaskListSelectionRequests> selectionRequests;
+  std::shared_ptr<TaskListRevealRequests> revealRequests;
   std::function<bool()> hidesCompletedRightAway;
   std::function<std::set<TaskWhenSlot>()> enabledTimeOfDaySlots;
   // Finished tasks still listed from this instant on; none: not listed.

@@ -23,6 +23,7 @@
 #include "velmo/task_list_shared/models/task_list/pending_task_completions.h"
 #include "velmo/task_list_shared/models/task_list/pending_task_layouts.h"
 #include "velmo/task_list_shared/providers/pending_project_section_creations.h"
+#include "velmo/task_list_shared/providers/task_list_reveal_requests.h"
 #include "velmo/task_workspace/item_list_controller.h"
 
 namespace velmo {
@@ -103,6 +104,8 @@ struct TaskListPaneServices {
   TaskListClipboard* clipboard = nullptr;
   TaskListPanePickers* pickers = nullptr;
   std::shared_ptr<TaskListSelectionRequests> selectionRequests;
+  // The app's pending reveal (a reminder, the search palette, the Logbook).
+  std::shared_ptr<TaskListRevealRequests> revealRequests;
 };
 
 struct ProjectSectionEditing {
@@ -227,6 +230,8 @@ class TaskListPaneController : private TaskListCommandPorts {
   std::shared_ptr<const Task> renderedTaskById(const std::string& id) const;
   void updateArrivals(const TaskListPaneState& before, const TaskListPaneState& after);
   void applySelectionRequest();
+  // Takes a reveal for this list once its route has arrived and the list is shown.
+  void applyPendingReveal();
   void showDeleteToast(std::optional<UndoStepId> step, const std::string& title);
 
   TaskListPaneServices services_;
