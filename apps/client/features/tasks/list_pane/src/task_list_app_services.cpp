@@ -30,6 +30,20 @@ TaskListPaneServices TaskListAppContext::paneServices(TaskListClipboard* clipboa
   return pane;
 }
 
+bool TaskListAppContext::isProjectsExpanded(const std::string& listKey) const {
+  if (services_.isProjectsExpanded) return services_.isProjectsExpanded(listKey);
+  return !collapsedThisRun_.contains(listKey);
+}
+
+void TaskListAppContext::setProjectsExpanded(bool expanded, const std::string& listKey) {
+  if (services_.setProjectsExpanded) return services_.setProjectsExpanded(expanded, listKey);
+  if (expanded) {
+    collapsedThisRun_.erase(listKey);
+  } else {
+    collapsedThisRun_.insert(listKey);
+  }
+}
+
 namespace {
 
 struct Hub {

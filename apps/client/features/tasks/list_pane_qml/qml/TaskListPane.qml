@@ -63,9 +63,22 @@ FocusScope {
         }
     }
 
+    TaskListProjectsSlot {
+        id: projectsSlot
+        anchors.top: header.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, pane.maxContentWidth)
+        visible: paneModel.projects.length > 0
+        height: visible ? implicitHeight : 0
+        projects: paneModel.projects
+        expanded: paneModel.projectsExpanded
+        onToggled: paneModel.toggleProjects()
+        onProjectOpened: id => paneModel.openProject(id)
+    }
+
     Item {
         id: body
-        anchors.top: header.bottom
+        anchors.top: projectsSlot.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, pane.maxContentWidth)

@@ -326,6 +326,32 @@ void TaskListPaneModel::setSectionEditing(const QString& sectionId, bool editing
   if (pane_) pane_->handle(TaskListPaneProjectSectionEditingChanged{sectionId.toStdString(), editing});
 }
 
+QVariantList TaskListPaneModel::projects() const {
+  QVariantList values;
+  if (!pane_ || !pane_->inputs().config.projects) return values;
+  const auto* ready = readyOf(pane_->inputs().state);
+  if (!ready) return values;
+  for (const auto& project : ready->projects) {
+    values.push_back(QVariantMap{{"id", qs(project.id)}, {"title", qs(project.title)},
+                                 {"areaName", qs(project.areaName.value_or(""))}});
+  }
+  return values;
+}
+
+bool TaskListPaneModel::projectsExpanded() const {
+  return pane_ && context_ && context_->isProjectsExpanded(preferenceKey(pane_->inputs().config.source));
+}
+
+void TaskListPaneModel::toggleProjects() {
+  if (!pane_ || !context_) return;
+  context_->setProjectsExpanded(!projectsExpanded(), preferenceKey(pane_->inputs().config.source));
+  refresh();
+}
+
+void TaskListPaneModel::openProject(const QString& projectId) {
+  if (pane_) pane_->handle(TaskListPaneProjectOpened{projectId.toStdString()});
+}
+
 void TaskListPaneModel::deleteSection(const QString& sectionId) {
   if (pane_) pane_->handle(TaskListPaneProjectSectionDeleted{sectionId.toStdString()});
 }

@@ -43,6 +43,9 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   Q_PROPERTY(bool dragEnabled READ dragEnabled NOTIFY changed)
   Q_PROPERTY(QString editingSectionId READ editingSectionId NOTIFY changed)
   Q_PROPERTY(bool canRenameSections READ canRenameSections NOTIFY changed)
+  // The projects block: {id, title, areaName} per project, and whether it is open.
+  Q_PROPERTY(QVariantList projects READ projects NOTIFY changed)
+  Q_PROPERTY(bool projectsExpanded READ projectsExpanded NOTIFY changed)
   Q_PROPERTY(bool canDeleteSections READ canDeleteSections NOTIFY changed)
 
  public:
@@ -69,6 +72,8 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   bool dragEnabled() const;
   QString editingSectionId() const;
   bool canRenameSections() const;
+  QVariantList projects() const;
+  bool projectsExpanded() const;
   bool canDeleteSections() const;
 
   // A row's content: {id, title, completed, canceled, notes, tags,
@@ -87,6 +92,8 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   Q_INVOKABLE void renameSection(const QString& sectionId, const QString& title);
   Q_INVOKABLE void setSectionEditing(const QString& sectionId, bool editing);
   Q_INVOKABLE void deleteSection(const QString& sectionId);
+  Q_INVOKABLE void toggleProjects();
+  Q_INVOKABLE void openProject(const QString& projectId);
   // Whether the section is one of a project's own (its header renames and deletes).
   Q_INVOKABLE bool isProjectSection(const QString& sectionId) const;
 
