@@ -761,6 +761,26 @@ bool TaskListPaneController::handleKey(TaskListKey key, KeyModifiers modifiers, 
   return intent && run(*intent);
 }
 
+RowTagsPicker TaskListPaneController::rowTagsPicker(std::vector<std::string> targetIds) const {
+  return RowTagsPicker([this, ids = std::move(targetIds)] {
+    std::vector<Task> tasks;
+    for (const auto& id : ids) {
+      if (const auto task = renderedTaskById(id)) tasks.push_back(*task);
+    }
+    return tasks;
+  });
+}
+
+void TaskListPaneController::toggleRowTag(const std::vector<std::string>& targetIds, const std::string& tagName) {
+  auto requests = rowTagsPicker(targetIds).toggle(tagName);
+  if (inputs_.writes && !requests.empty()) inputs_.writes->updateTasksTags(std::move(requests));
+}
+
+void TaskListPaneController::clearRowTags(const std::vector<std::string>& targetIds) {
+  auto requests = rowTagsPicker(targetIds).clear();
+  if (inputs_.writes && !requests.empty()) inputs_.writes->updateTasksTags(std::move(requests));
+}
+
 TagShortcutModule TaskListPaneController::tagShortcuts() {
   TagShortcutModule::Config config;
   config.target = [this] {

@@ -2,6 +2,7 @@
 // real list, and the command table's rules over plain targets.
 
 #include "pane_fixture.h"
+#include "velmo/task_list_pane/row_tags_picker.h"
 #include "velmo/task_list_pane/task_list_workspace_sections.h"
 
 namespace velmo {
@@ -177,6 +178,21 @@ TEST_F(PaneCommandsTest, ARevealSelectsItsTaskOnceAfterTheRouteArrived) {
   list.current = {};
   pane->setState(page->state());
   EXPECT_TRUE(list.current.selectedItemIds().empty());
+}
+
+TEST_F(PaneCommandsTest, TheRowTagsPickerWritesEveryTargetsWholeListAsOneStep) {
+  const auto a = addTask("A");
+  const auto b = addTask("B");
+  openInbox();
+  pane->toggleRowTag({a, b}, "Errand");
+  settle();
+  EXPECT_EQ(read(a).tags, (std::vector<std::string>{"Errand"}));
+  EXPECT_EQ(read(b).tags, (std::vector<std::string>{"Errand"}));
+  EXPECT_EQ(commands->state().undoLabel, "Change Tags");
+  pane->clearRowTags({a});
+  settle();
+  EXPECT_TRUE(read(a).tags.empty());
+  EXPECT_EQ(read(b).tags, (std::vector<std::string>{"Errand"}));
 }
 
 TEST_F(PaneCommandsTest, ActivationOpensTheEditorAndAddAsksForANewTaskAfterTheRow) {
@@ -483,6 +499,34 @@ TEST(TaskRowMenuTest, EntriesFollowTheTaskAndTheSelection) {
   const auto* repeat = findTaskRowMenuEntry(entries, "task-context-menu-repeat");
   ASSERT_NE(repeat, nullptr);
   EXPECT_EQ(repeat->children.front().kind, TaskRowMenuEntry::Kind::header);
+}
+
+TEST(RowTagsPickerTest, TogglesStartFromTheTagsShownNowAndFoldLetterCase) {
+  Task a;
+  a.id = "a";
+  a.tags = {"Home"};
+  Task b;
+  b.id = "b";
+  b.tags = {"home"};
+  std::vector<Task> shown{a, b};
+  const RowTagsPicker picker([&] { return shown; });
+  EXPECT_TRUE(picker.isApplied("HOME"));
+  EXPECT_EQ(picker.selectedTagNames(), (std::vector<std::string>{"Home"}));
+  // Choosing the tag applied to both takes both spellings off both.
+  auto requests = picker.toggle("Home");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].tagIds.empty());
+  EXPECT_TRUE(requests[1].tagIds.empty());
+
+  // Sync adds a tag to b after the picker opened: a toggle keeps it.
+  shown[1].tags = {"home", "Synced"};
+  shown[0].tags = {"Home"};
+  EXPECT_TRUE(picker.isPartlyApplied("Synced"));
+  requests = picker.toggle("Errand");
+  EXPECT_EQ(requests[0].tagIds, (std::vector<std::string>{"Home", "Errand"}));
+  EXPECT_EQ(requests[1].tagIds, (std::vector<std::string>{"home", "Synced", "Errand"}));
+  EXPECT_TRUE(picker.canClear());
+  EXPECT_EQ(picker.clear()[1].taskIds, (std::vector<std::string>{"b"}));
 }
 
 TEST(TaskListSectionsTest, SectionsCarryTheirHeaderAndReorderRules) {

@@ -348,6 +348,25 @@ void TaskListPaneModel::toggleProjects() {
   refresh();
 }
 
+QString TaskListPaneModel::tagState(const QStringList& targetIds, const QString& tagName) const {
+  if (!pane_) return QStringLiteral("none");
+  const auto picker = pane_->rowTagsPicker(stdList(targetIds));
+  if (picker.isPartlyApplied(tagName.toStdString())) return QStringLiteral("partial");
+  return picker.isApplied(tagName.toStdString()) ? QStringLiteral("applied") : QStringLiteral("none");
+}
+
+QStringList TaskListPaneModel::selectedTagNames(const QStringList& targetIds) const {
+  return pane_ ? qsList(pane_->rowTagsPicker(stdList(targetIds)).selectedTagNames()) : QStringList();
+}
+
+void TaskListPaneModel::toggleTag(const QStringList& targetIds, const QString& tagName) {
+  if (pane_) pane_->toggleRowTag(stdList(targetIds), tagName.toStdString());
+}
+
+void TaskListPaneModel::clearTags(const QStringList& targetIds) {
+  if (pane_) pane_->clearRowTags(stdList(targetIds));
+}
+
 void TaskListPaneModel::openProject(const QString& projectId) {
   if (pane_) pane_->handle(TaskListPaneProjectOpened{projectId.toStdString()});
 }

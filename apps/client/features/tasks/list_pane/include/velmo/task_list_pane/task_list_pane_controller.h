@@ -12,6 +12,7 @@
 #include "velmo/base/scheduler.h"
 #include "velmo/base/utc_clock.h"
 #include "velmo/pickers/tag_shortcuts.h"
+#include "velmo/task_list_pane/row_tags_picker.h"
 #include "velmo/task_list_pane/task_list_command_table.h"
 #include "velmo/task_list_pane/task_list_keys.h"
 #include "velmo/task_list_pane/task_list_pane_intent.h"
@@ -174,6 +175,12 @@ class TaskListPaneController : private TaskListCommandPorts {
   void runRowMenuEntry(const std::string& taskId, const std::string& key, TaskListPaneAnchor anchor);
   // The ids a row's action applies to: the selection when it holds the row.
   std::vector<std::string> targetTaskIdsFor(const std::string& taskId) const;
+
+  // The row tags picker of these targets over the rows as shown now, and
+  // its toggles and clear written as one tags update.
+  RowTagsPicker rowTagsPicker(std::vector<std::string> targetIds) const;
+  void toggleRowTag(const std::vector<std::string>& targetIds, const std::string& tagName);
+  void clearRowTags(const std::vector<std::string>& targetIds);
 
   void pasteTasks();
   void openCursorTaskPicker(TaskListPickerKind kind);

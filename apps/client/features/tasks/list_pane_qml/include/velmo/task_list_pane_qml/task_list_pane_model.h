@@ -93,6 +93,12 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   Q_INVOKABLE void setSectionEditing(const QString& sectionId, bool editing);
   Q_INVOKABLE void deleteSection(const QString& sectionId);
   Q_INVOKABLE void toggleProjects();
+  // For the row tags picker's view: the targets' state of a tag name
+  // ("applied", "partial" or "none"), their common names, and the writes.
+  Q_INVOKABLE QString tagState(const QStringList& targetIds, const QString& tagName) const;
+  Q_INVOKABLE QStringList selectedTagNames(const QStringList& targetIds) const;
+  Q_INVOKABLE void toggleTag(const QStringList& targetIds, const QString& tagName);
+  Q_INVOKABLE void clearTags(const QStringList& targetIds);
   Q_INVOKABLE void openProject(const QString& projectId);
   // Whether the section is one of a project's own (its header renames and deletes).
   Q_INVOKABLE bool isProjectSection(const QString& sectionId) const;
