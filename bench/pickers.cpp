@@ -1,6 +1,7 @@
 // The metadata pickers' per-keystroke work: reading a typed date, the When
 // rows, matching 1,000 tags, filtering the Move destinations and replanning a
-// repeat.
+// repeat; the tag inheritance snapshot rebuilt after a catalog change, and
+// the texts of a task's info sheet.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "velmo/pickers/repeat_draft.h"
 #include "velmo/pickers/tags_picker_options.h"
 #include "velmo/pickers/task_date_query_parser.h"
+#include "velmo/pickers/task_info_formatter.h"
+#include "velmo/tasks/domain/tag_inheritance.h"
 #include "velmo/pickers/when_menu_entries.h"
 
 namespace {
@@ -80,5 +83,68 @@ void BM_RepeatEditorKeystroke(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RepeatEditorKeystroke);
+
+// 50 areas (every fifth nested in the one before) and `range` projects, each
+// carrying three of 1,000 tags: the snapshot a change of an area or a project
+// builds again.
+void BM_TagInheritanceSnapshot(benchmark::State& state) {
+  std::vector<Tag> tags;
+  for (int index = 0; index < 1000; ++index) {
+    tags.push_back(Tag{"tag-" + std::to_string(index), "Tag " + std::to_string(index), {}, {}, {}, "k", true});
+  }
+  const auto threeTags = [&](int seed) {
+    return std::vector<Tag>{tags[static_cast<std::size_t>(seed * 7 % 1000)], tags[static_cast<std::size_t>(seed * 13 % 1000)],
+                            tags[static_cast<std::size_t>(seed * 31 % 1000)]};
+  };
+  std::vector<Area> areas;
+  for (int index = 0; index < 50; ++index) {
+    Area::Fields fields{.id = "area-" + std::to_string(index), .title = "Area " + std::to_string(index)};
+    if (index % 5 != 0) fields.parentAreaId = "area-" + std::to_string(index - 1);
+    fields.tags = threeTags(index);
+    areas.emplace_back(std::move(fields));
+  }
+  std::vector<Project> projects;
+  for (int index = 0; index < state.range(0); ++index) {
+    Project::Fields fields{.id = "project-" + std::to_string(index), .title = "Project " + std::to_string(index),
+                           .areaId = "area-" + std::to_string(index % 50)};
+    fields.tags = threeTags(index + 50);
+    projects.emplace_back(std::move(fields));
+  }
+  for (auto _ : state) {
+    TaskRelationshipSnapshot snapshot(areas, projects);
+    benchmark::DoNotOptimize(snapshot.inheritedTagsForTaskHome(std::nullopt, "project-299"));
+  }
+}
+BENCHMARK(BM_TagInheritanceSnapshot)->Arg(300);
+
+// Everything the info sheet of a full task formats when it opens: its rows
+// and the copied details.
+void BM_TaskInfoOpen(benchmark::State& state) {
+  Task task;
+  task.id = "task";
+  task.title = "Book the van";
+  task.notes = "Ask for the big one.";
+  task.createdAt = Instant{sys_days{kToday}} + hours{9};
+  task.updatedAt = task.createdAt;
+  task.when = TaskWhenDate{kToday, TaskWhenSlot::evening};
+  task.deadline = 2026y / March / 30;
+  task.recurrenceRule = TaskRecurrenceRule{.frequency = TaskRecurrenceFrequency::weekly, .daysOfWeek = {1, 3}, .startOn = kToday};
+  for (int index = 0; index < 20; ++index) {
+    task.checklistItems.push_back(ChecklistItem{.id = std::to_string(index), .title = "Step", .isCompleted = index % 3 == 0});
+    task.tags.push_back("Tag " + std::to_string(index));
+  }
+  const std::vector<std::string> lineage{"Personal", "Home", "Move flat"};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(formatTaskInfoDateTime(task.createdAt, kToday, "en_US"));
+    benchmark::DoNotOptimize(formatTaskInfoDateTime(task.updatedAt, kToday, "en_US"));
+    benchmark::DoNotOptimize(formatTaskInfoWhen(task.when, kToday, false, "en_US"));
+    benchmark::DoNotOptimize(formatTaskInfoDeadline(task.deadline, kToday, "en_US"));
+    benchmark::DoNotOptimize(formatTaskInfoRecurrence(task.recurrenceRule, "en_US", std::nullopt));
+    benchmark::DoNotOptimize(formatTaskInfoChecklist(task.checklistItems));
+    benchmark::DoNotOptimize(formatTaskInfoLocation(task, lineage));
+    benchmark::DoNotOptimize(buildTaskDetailsCopyText(task, lineage, "en_US", kToday, std::nullopt));
+  }
+}
+BENCHMARK(BM_TaskInfoOpen);
 
 }  // namespace

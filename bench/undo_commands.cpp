@@ -25,7 +25,7 @@ struct Service {
               createLocalRecentlyDeletedRepository(*core->database, LocalTaskScope{kScope, kScope}, clocks);
           return core;
         }) {
-    commands = UndoCommands::create(history, storage, {std::make_shared<DiscardedToasts>(), std::make_shared<DiscardedDiagnostics>()},
+    commands = UndoCommands::create(history, storage, {std::make_shared<AppToasts>(), std::make_shared<DiscardedDiagnostics>()},
                                     std::make_shared<TaskListSelectionRequests>());
   }
 

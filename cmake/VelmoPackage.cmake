@@ -1,5 +1,5 @@
-# velmo_package(<name> [QT] [DEPENDS <target>...] [TEST_DEPENDS <target>...]
-#               [APART <file>...])
+# velmo_package(<name> [QT] [THREADED] [DEPENDS <target>...]
+#               [TEST_DEPENDS <target>...] [APART <file>...])
 #
 # One package is one library, velmo_<name>, built from src/*.cpp with its public
 # headers under include/velmo/<name>/. Tests in tests/*.cpp become one GoogleTest
@@ -10,6 +10,10 @@
 # local to a file (in an anonymous namespace, or static) then meet the other
 # files of its batch: two files of a package may not define the same one.
 # APART lists files (relative to the package) compiled on their own instead.
+#
+# THREADED marks a package whose tests run code on more than one thread: only
+# those are built and run again under ThreadSanitizer (VELMO_TSAN), and of
+# the other packages only what they need is built there.
 #
 # QT marks a package that uses Qt: its sources go through moc, and its tests run
 # inside a QGuiApplication on the offscreen platform (no display needed).
@@ -35,11 +39,14 @@ macro(velmo_qt_only)
 endmacro()
 
 function(velmo_add_package name)
-  cmake_parse_arguments(PKG "QT" "" "DEPENDS;TEST_DEPENDS;APART" ${ARGN})
+  cmake_parse_arguments(PKG "QT;THREADED" "" "DEPENDS;TEST_DEPENDS;APART" ${ARGN})
   set(target velmo_${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
   add_library(${target} STATIC ${sources} ${headers})
+  if(VELMO_TSAN)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   if(PKG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     # Qt's lower-case `emit`, `signals` and `slots` would clash with our own names.
@@ -59,7 +66,7 @@ function(velmo_add_package name)
   velmo_unity_build(${target})
 
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(VELMO_BUILD_TESTS AND tests)
+  if(VELMO_BUILD_TESTS AND tests AND (PKG_THREADED OR NOT VELMO_TSAN))
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     if(PKG_QT)
@@ -104,30 +111,73 @@ function(velmo_sees_json out)
 endfunction()
 
 # The headers that most of our files include and that cost the most to parse,
-# compiled once per target: the standard library, nlohmann-json where the
-# target can see it, Qt in Qt packages, GoogleTest in tests.
+# precompiled: the standard library, nlohmann-json where the target can see
+# it, Qt in Qt packages, GoogleTest in tests.
 set(VELMO_PRECOMPILED_STD
   <algorithm> <array> <chrono> <cstdint> <functional> <map> <memory> <optional> <set> <string>
   <string_view> <unordered_map> <utility> <variant> <vector>)
 set(VELMO_PRECOMPILED_QT <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtQml/qqmlregistration.h>)
 set(VELMO_PRECOMPILED_TESTS <gtest/gtest.h> <gmock/gmock.h>)
 
+# Targets of one kind (library or test; with or without nlohmann-json; with or
+# without Qt) share one precompiled header, made by a small anchor target of
+# that kind: a header is a hundred megabytes in a sanitized tree, and one per
+# target filled the disk. The anchor links what a target of its kind links, so
+# that it is compiled with the same definitions and position-independence
+# flags, without which the compiler would refuse the shared header.
 function(velmo_precompile_headers target)
   if(NOT VELMO_PCH)
     return()
   endif()
   cmake_parse_arguments(PCH "TESTS" "QT;JSON" "" ${ARGN})
+  velmo_precompiled_header_anchor(anchor TESTS ${PCH_TESTS} QT ${PCH_QT} JSON ${PCH_JSON})
+  target_precompile_headers(${target} REUSE_FROM ${anchor})
+endfunction()
+
+function(velmo_precompiled_header_anchor out)
+  cmake_parse_arguments(ANCHOR "" "TESTS;QT;JSON" "" ${ARGN})
+  set(name velmo_pch)
   set(headers ${VELMO_PRECOMPILED_STD})
-  if(PCH_JSON)
-    list(APPEND headers <nlohmann/json.hpp>)
-  endif()
-  if(PCH_QT)
-    list(APPEND headers ${VELMO_PRECOMPILED_QT})
-  endif()
-  if(PCH_TESTS)
+  set(links "")
+  if(ANCHOR_TESTS)
+    string(APPEND name _tests)
     list(APPEND headers ${VELMO_PRECOMPILED_TESTS})
+    list(APPEND links GTest::gmock)
+  else()
+    string(APPEND name _library)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(ANCHOR_JSON)
+    string(APPEND name _json)
+    list(APPEND headers <nlohmann/json.hpp>)
+    list(APPEND links nlohmann_json::nlohmann_json)
+  endif()
+  if(ANCHOR_QT)
+    string(APPEND name _qt)
+    list(APPEND headers ${VELMO_PRECOMPILED_QT})
+    # Qt Core alone: a definition the anchor has and a target lacks (say
+    # QT_QML_LIB) would make the compiler refuse the header for that target.
+    list(APPEND links Qt6::Core)
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+  if(TARGET ${name})
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/precompiled/${name}.cpp)
+  if(ANCHOR_TESTS)
+    # An executable, as the tests are: the same -fPIE, or -fPIC where Qt asks for it.
+    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+    add_executable(${name} EXCLUDE_FROM_ALL ${source})
+  else()
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own translation unit.\n")
+    add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
+  endif()
+  target_link_libraries(${name} PRIVATE ${links})
+  if(ANCHOR_QT)
+    target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Qml,INTERFACE_INCLUDE_DIRECTORIES>)
+  endif()
+  velmo_warnings(${name})
+  target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
 function(velmo_warnings target)

@@ -649,10 +649,17 @@ void AuthClient::signOut(Callback<Outcome<void>> done) {
                 status = error.status();
               } catch (...) {
               }
-              // A session the service no longer knows is signed out all the same.
+              // The stored session and any flow's verifier leave this device
+              // even when the service could not be told: else the next start
+              // would sign back in. A session the service no longer knows is
+              // signed out all the same.
+              self->removeSession(false);
+              if (self->options_.pkceStorage) self->options_.pkceStorage->removeItem(verifierKey);
               if (status != 401 && status != 403 && status != 404) return done(std::unexpected(reply.error()));
+              return done({});
             }
             self->removeSession(false);
+            if (self->options_.pkceStorage) self->options_.pkceStorage->removeItem(verifierKey);
             done({});
           });
 }

@@ -383,7 +383,7 @@ Observable<BackendAuthEvent> SupabaseBackendAuth::events() const {
 
 void SupabaseBackendAuth::acceptCallback(const BackendAuthCallback& callback, Callback<Outcome<void>> done) {
   if (!deps_.pkceStorage) {
-    done({});
+    done(errorOf(AuthError("The sign-in link is invalid: this device keeps no sign-in flows.")));
     return;
   }
   deps_.pkceStorage->getItem(AuthClient::verifierKey, [this, callback, done = std::move(done)](
@@ -406,6 +406,10 @@ void SupabaseBackendAuth::acceptCallback(const BackendAuthCallback& callback, Ca
     }
     done(errorOf(AuthError("The sign-in link is invalid: no sign-in on this device is waiting for it.")));
   });
+}
+
+void SupabaseBackendAuth::acceptsCallback(const BackendAuthCallback& callback, Callback<bool> done) {
+  acceptCallback(callback, [done = std::move(done)](Outcome<void> accepted) { done(accepted.has_value()); });
 }
 
 void SupabaseBackendAuth::exchangeCallback(const BackendAuthCallback& callback,

@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
@@ -25,12 +26,32 @@ struct Transfer {
   Callback<Outcome<HttpResponse>> done;
   HttpResponse response;
   curl_slist* headerList = nullptr;
+  std::FILE* bodyFile = nullptr;  // the streamed body, when the request has one
   std::uint64_t cancelListener = 0;  // registered with the request's cancellation
   bool tooLarge = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
-  ~Transfer() { curl_slist_free_all(headerList); }
+  ~Transfer() {
+    curl_slist_free_all(headerList);
+    if (bodyFile) std::fclose(bodyFile);
+  }
 };
+
+size_t readBodyFile(char* buffer, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const size_t read = std::fread(buffer, 1, size * count, transfer.bodyFile);
+  return std::ferror(transfer.bodyFile) ? CURL_READFUNC_ABORT : read;
+}
+
+// The streamed body's file, opened read-only and never through a final link.
+std::FILE* openBodyFile(const std::filesystem::path& path, curl_off_t& size) {
+  std::error_code error;
+  if (std::filesystem::is_symlink(path, error) || !std::filesystem::is_regular_file(path, error)) return nullptr;
+  const auto length = std::filesystem::file_size(path, error);
+  if (error) return nullptr;
+  size = static_cast<curl_off_t>(length);
+  return std::fopen(path.c_str(), "rbe");
+}
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
@@ -132,6 +153,14 @@ class CurlHttpClient final : public HttpClient {
 
   void start(std::unique_ptr<Transfer> transfer) {
     const HttpRequest& request = transfer->request;
+    curl_off_t bodySize = 0;
+    if (request.bodyFile) {
+      transfer->bodyFile = openBodyFile(*request.bodyFile, bodySize);
+      if (!transfer->bodyFile) {
+        return deliver(std::move(transfer->done),
+                       errorOf(HttpClientError(HttpClientError::Kind::io, "HTTP request body file cannot be read")));
+      }
+    }
     if (request.cancellation) {
       if (request.cancellation->cancelled()) return deliver(std::move(transfer->done), cancelledOutcome());
       // A cancel wakes the worker from its poll, so the abort does not wait for traffic.
@@ -141,7 +170,12 @@ class CurlHttpClient final : public HttpClient {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+    if (transfer->bodyFile) {
+      curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &readBodyFile);
+      curl_easy_setopt(easy, CURLOPT_READDATA, transfer.get());
+      curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, bodySize);
+    } else if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
@@ -152,7 +186,10 @@ class CurlHttpClient final : public HttpClient {
     transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<std::int64_t>(request.timeout.count(), 20'000)));
+    const std::int64_t connectLimit = request.timeout.count() > 0
+                                          ? std::min<std::int64_t>(request.timeout.count(), request.connectTimeout.count())
+                                          : request.connectTimeout.count();
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectLimit));
     // A stalled connection ends within the stall period however long the time-out.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, std::max(request.stallLimit.bytesPerSecond, 1L));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::int64_t>(request.stallLimit.period.count(), 1)));

@@ -169,6 +169,40 @@ void deleteAccount(ServiceContext& context, const httplib::Request& request, htt
   sendJson(response, 200, {{"deleted", true}});
 }
 
+// An AI assistant asks to connect: its browser lands here, a pending request
+// is kept for ten minutes, and the browser is sent on to the app, where the
+// signed-in user reads the request and decides. The request belongs to no
+// user ('') until someone decides it.
+constexpr std::int64_t kConsentRequestSeconds = 10 * 60;
+constexpr std::size_t kClientTextLimit = 200;
+
+bool acceptableClientRedirect(const std::string& uri) {
+  for (std::string_view allowed : {"https://", "http://127.0.0.1:", "http://localhost:"}) {
+    if (uri.starts_with(allowed) && uri.size() > allowed.size()) return true;
+  }
+  return false;
+}
+
+void requestConsent(ServiceContext& context, const httplib::Request& request, httplib::Response& response) {
+  const std::string clientId = request.get_param_value("client_id");
+  const std::string redirectUri = request.get_param_value("redirect_uri");
+  std::string clientName = request.get_param_value("client_name");
+  if (clientName.empty()) clientName = clientId;
+  if (clientId.empty() || clientId.size() > kClientTextLimit || clientName.size() > kClientTextLimit ||
+      redirectUri.size() > 2048 || !acceptableClientRedirect(redirectUri)) {
+    refuse(400, "invalid_request", "A client id and an https or loopback redirect address are needed.");
+  }
+  const std::string id = randomUuid();
+  context.store->access([&](LocalDatabase& db) {
+    db.execute("INSERT INTO backend_consents (id, user_id, client_id, client_name, redirect_uri, status, created_at) "
+               "VALUES (?, '', ?, ?, ?, 'pending', ?)",
+               {id, clientId, clientName, redirectUri, context.now()});
+  });
+  context.log("local-backend: an AI app asked to connect");
+  response.status = 302;
+  response.set_header("Location", "velmo://oauth/consent?request_id=" + id);
+}
+
 json consentJson(const SqlRow& row) {
   return {{"client_name", row.text("client_name")}, {"redirect_uri", row.text("redirect_uri")}};
 }
@@ -176,9 +210,9 @@ json consentJson(const SqlRow& row) {
 void readConsent(ServiceContext& context, const httplib::Request& request, httplib::Response& response) {
   const Identity identity = requireBearer(context, request, kUnauthorized);
   const auto rows = context.store->access([&](LocalDatabase& db) {
-    return db.select("SELECT client_name, redirect_uri FROM backend_consents WHERE id = ? AND user_id = ? AND "
-                     "status = 'pending'",
-                     {request.get_param_value("request_id"), identity.userId});
+    return db.select("SELECT client_name, redirect_uri FROM backend_consents WHERE id = ? AND user_id IN (?, '') "
+                     "AND status = 'pending' AND created_at > ?",
+                     {request.get_param_value("request_id"), identity.userId, context.now() - kConsentRequestSeconds});
   });
   if (rows.empty()) refuse(404, "consent_not_found", "No such consent request.");
   sendJson(response, 200, consentJson(rows[0]));
@@ -194,10 +228,10 @@ void decideConsent(ServiceContext& context, const httplib::Request& request, htt
   }
   const auto changed = context.store->access([&](LocalDatabase& db) {
     return db.execute(
-        "UPDATE backend_consents SET status = ?, access_level = ?, decided_at = ? WHERE id = ? AND user_id = ? AND "
-        "status = 'pending'",
-        {decision == "allow" ? std::string("allowed") : std::string("denied"), level, context.now(),
-         body.value("request_id", ""), identity.userId});
+        "UPDATE backend_consents SET user_id = ?, status = ?, access_level = ?, decided_at = ? WHERE id = ? AND "
+        "user_id IN (?, '') AND status = 'pending' AND created_at > ?",
+        {identity.userId, decision == "allow" ? std::string("allowed") : std::string("denied"), level, context.now(),
+         body.value("request_id", ""), identity.userId, context.now() - kConsentRequestSeconds});
   });
   if (changed == 0) refuse(404, "consent_not_found", "No such consent request.");
   sendJson(response, 200, {{"ok", true}});
@@ -224,6 +258,7 @@ void addFunctionRoutes(httplib::Server& server, ServiceContext& context) {
   const auto route = [&context](ServiceRoute handler) { return guarded(context, handler); };
   server.Post("/functions/v1/attachment-transfers", route(attachmentTransfers));
   server.Post("/functions/v1/account-deletion", route(deleteAccount));
+  server.Get("/auth/v1/oauth/authorize", route(requestConsent));
   server.Get("/functions/v1/mcp/consent", route(readConsent));
   server.Post("/functions/v1/mcp/consent", route(decideConsent));
   server.Get("/functions/v1/mcp/connected-apps", route(connectedApps));

@@ -88,9 +88,13 @@ LocalBackend::LocalBackend(LocalBackendOptions options) : state_(std::make_uniqu
       return httplib::Server::HandlerResponse::Handled;
     }
     // The publishable key opens the backend's own endpoints; the sync
-    // service and signed storage addresses carry their own proof.
-    const bool keyed = request.path.starts_with("/auth/") || request.path.starts_with("/rest/") ||
-                       request.path.starts_with("/functions/");
+    // service and signed storage addresses carry their own proof, and so do
+    // the two addresses a browser opens (a mailed link holds its one-time
+    // token; the provider sign-in only redirects), which no browser can key.
+    const bool browserOpened = request.method == "GET" &&
+                               (request.path == "/auth/v1/verify" || request.path == "/auth/v1/authorize");
+    const bool keyed = !browserOpened && (request.path.starts_with("/auth/") || request.path.starts_with("/rest/") ||
+                                          request.path.starts_with("/functions/"));
     if (keyed && !local_backend::hasPublishableKey(context, request)) {
       local_backend::sendJson(response, 401, {{"message", "Invalid API key"}});
       return httplib::Server::HandlerResponse::Handled;

@@ -14,7 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service_client.h"
 #include "sync_stream_reader.h"
+#include "synced_device.h"
 #include "velmo/local_backend/local_backend.h"
 #include "velmo/testing/temp_directory.h"
 
@@ -64,15 +66,6 @@ class ServiceProcess {
   std::string ready_;
 };
 
-json post(int port, const std::string& path, const json& body, const std::string& bearer = "") {
-  httplib::Client client("127.0.0.1", port);
-  httplib::Headers headers = {{"apikey", std::string(kLocalBackendPublishableKey)}};
-  if (!bearer.empty()) headers.emplace("Authorization", "Bearer " + bearer);
-  const auto reply = client.Post(path, headers, body.dump(), "application/json");
-  if (!reply || reply->status != 200) return nullptr;
-  return json::parse(reply->body, nullptr, false);
-}
-
 json putTask(const std::string& id, const std::string& userId) {
   return {{"op", "PUT"},
           {"table", "tasks"},
@@ -89,7 +82,7 @@ TEST(LocalBackendCrashTest, AcknowledgedChangesSurviveAKillDuringUploadsAndStrea
   ASSERT_GT(service->port(), 0) << service->readyLine();
   EXPECT_NE(service->readyLine().find("publishable key " + std::string(kLocalBackendPublishableKey)), std::string::npos);
   const int port = service->port();
-  const json session = post(port, "/auth/v1/signup", json{{"data", json::object()}});
+  const json session = testing::postToService(port, "/auth/v1/signup", json{{"data", json::object()}});
   ASSERT_TRUE(session.is_object());
   const std::string token = session["access_token"];
   const std::string userId = session["user"]["id"];
@@ -99,7 +92,7 @@ TEST(LocalBackendCrashTest, AcknowledgedChangesSurviveAKillDuringUploadsAndStrea
   std::atomic<bool> stop = false;
   std::thread uploads([&] {
     for (int i = 0; !stop; ++i) {
-      const json reply = post(port, "/rest/v1/rpc/apply_client_changes",
+      const json reply = testing::postToService(port, "/rest/v1/rpc/apply_client_changes",
                               json{{"changes", json::array({putTask("t" + std::to_string(i), userId)})}}, token);
       if (!reply.is_object()) break;
       acknowledged = i + 1;
@@ -130,6 +123,57 @@ TEST(LocalBackendCrashTest, AcknowledgedChangesSurviveAKillDuringUploadsAndStrea
   }
   for (int i = 0; i < acknowledged; ++i) EXPECT_TRUE(ids.contains("t" + std::to_string(i))) << "t" << i;
   EXPECT_EQ(checkpoint["buckets"][0]["checksum"].get<std::int32_t>(), static_cast<std::int32_t>(sum));
+}
+
+std::int64_t pendingUploads(testing::SyncedDevice& device) {
+  return device.db->select("SELECT count(*) AS n FROM ps_crud")[0].integer("n");
+}
+
+TEST(LocalBackendCrashTest, TwoDevicesConvergeAfterAKillDuringTheirUploads) {
+  testing::TempDirectory folder;
+  const auto data = folder.path() / "data";
+  auto service = std::make_unique<ServiceProcess>(data, 0);
+  const int port = service->port();
+  ASSERT_GT(port, 0) << service->readyLine();
+  const std::string url = "http://127.0.0.1:" + std::to_string(port);
+  ASSERT_TRUE(testing::confirmedAccountSession(port, data / "outbox", "ada@example.com").is_object());
+
+  testing::WorkLoop loop;
+  const std::string key(kLocalBackendPublishableKey);
+  testing::SyncedDevice a(loop, url, key, folder.path() / "a.db");
+  testing::SyncedDevice b(loop, url, key, folder.path() / "b.db");
+  const std::string ada = a.signIn("ada@example.com");
+  ASSERT_EQ(b.signIn("ada@example.com"), ada);
+
+  constexpr int kEach = 30;
+  for (int i = 0; i < kEach; ++i) {
+    a.insertTask(ada, "a" + std::to_string(i), "From A");
+    b.insertTask(ada, "b" + std::to_string(i), "From B");
+  }
+  // Killed once some of A's uploads were acknowledged, with more in flight.
+  ASSERT_TRUE(testing::runUntilSettled(loop, [&] { return pendingUploads(a) < kEach - 3; }));
+  service->kill(SIGKILL);
+
+  // Written while the service is down, on both sides.
+  a.db->execute("UPDATE tasks SET title = 'Renamed on A' WHERE id = 'a0'");
+  b.insertTask(ada, "b-while-down", "Written while down");
+  testing::runUntilSettled(loop, [] { return false; }, std::chrono::seconds(2));
+
+  service = std::make_unique<ServiceProcess>(data, port);
+  ASSERT_EQ(service->port(), port) << service->readyLine();
+  const auto converged = [&] {
+    return a.uploadQueueEmpty() && b.uploadQueueEmpty() && a.taskCount() == 2 * kEach + 1 &&
+           b.taskCount() == 2 * kEach + 1 && b.title("a0") == "Renamed on A" && a.title("b-while-down");
+  };
+  EXPECT_TRUE(testing::runUntilSettled(loop, converged, std::chrono::seconds(40)))
+      << "A has " << a.taskCount() << " tasks, B " << b.taskCount() << "; pending " << pendingUploads(a) << " and "
+      << pendingUploads(b);
+  for (const auto& row : a.db->select("SELECT id, title FROM tasks")) {
+    EXPECT_EQ(b.title(row.text("id")), row.text("title")) << row.text("id");
+  }
+  a.disconnect();
+  b.disconnect();
+  loop.runUntil([] { return false; }, std::chrono::seconds(1));
 }
 
 }  // namespace

@@ -143,5 +143,52 @@ TEST_F(FunctionServiceTest, AnAccountWithoutConnectedAppsListsNoneAndKnowsNoCons
   EXPECT_EQ(send("GET", "/functions/v1/mcp/connected-apps", std::nullopt, std::string("bad")).status, 401);
 }
 
+TEST_F(FunctionServiceTest, AnAiAppsRequestReachesTheAppAndTheUsersDecisionConnectsIt) {
+  const auto asked = send("GET",
+                          "/auth/v1/oauth/authorize?response_type=code&client_id=helper&client_name=Helper%20App&"
+                          "redirect_uri=http%3A%2F%2F127.0.0.1%3A9000%2Fdone",
+                          std::nullopt);
+  ASSERT_EQ(asked.status, 302) << asked.text;
+  const std::string prefix = "velmo://oauth/consent?request_id=";
+  ASSERT_TRUE(asked.location.starts_with(prefix)) << asked.location;
+  const std::string requestId = asked.location.substr(prefix.size());
+
+  const auto read = send("GET", "/functions/v1/mcp/consent?request_id=" + requestId, std::nullopt, token);
+  ASSERT_EQ(read.status, 200) << read.text;
+  EXPECT_EQ(read.body, (json{{"client_name", "Helper App"}, {"redirect_uri", "http://127.0.0.1:9000/done"}}));
+  ASSERT_EQ(send("POST", "/functions/v1/mcp/consent",
+                 json{{"request_id", requestId}, {"decision", "allow"}, {"access_level", "read_write"},
+                      {"complete_in", "browser"}},
+                 token)
+                .status,
+            200);
+  EXPECT_EQ(send("GET", "/functions/v1/mcp/connected-apps", std::nullopt, token).body,
+            (json{{"apps", json::array({json{{"client_id", "helper"}, {"client_name", "Helper App"},
+                                             {"access_level", "read_write"}}})}}));
+  // Decided once: nobody reads or decides it again, the same user included.
+  EXPECT_EQ(send("GET", "/functions/v1/mcp/consent?request_id=" + requestId, std::nullopt, token).status, 404);
+  const json other = confirmedAccount("bob@example.com");
+  EXPECT_EQ(send("GET", "/functions/v1/mcp/consent?request_id=" + requestId, std::nullopt,
+                 other["access_token"].get<std::string>())
+                .status,
+            404);
+}
+
+TEST_F(FunctionServiceTest, AConsentRequestNeedsASafeRedirectAndLastsTenMinutes) {
+  for (const std::string redirect : {"", "javascript%3Aalert(1)", "http%3A%2F%2Fexample.com%2Fx", "https%3A%2F%2F"}) {
+    EXPECT_EQ(send("GET", "/auth/v1/oauth/authorize?client_id=helper&redirect_uri=" + redirect, std::nullopt).status,
+              400)
+        << redirect;
+  }
+  EXPECT_EQ(send("GET", "/auth/v1/oauth/authorize?redirect_uri=https%3A%2F%2Fapp.example%2Fcb", std::nullopt).status,
+            400);
+  const auto asked =
+      send("GET", "/auth/v1/oauth/authorize?client_id=helper&redirect_uri=https%3A%2F%2Fapp.example%2Fcb", std::nullopt);
+  ASSERT_EQ(asked.status, 302);
+  const std::string requestId = asked.location.substr(asked.location.find('=') + 1);
+  clockSkewSeconds = 11 * 60;
+  EXPECT_EQ(send("GET", "/functions/v1/mcp/consent?request_id=" + requestId, std::nullopt, token).status, 404);
+}
+
 }  // namespace
 }  // namespace velmo

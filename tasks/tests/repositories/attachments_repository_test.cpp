@@ -88,14 +88,14 @@ TEST_F(AttachmentsRepositoryTest, CarriesTheTaskStateAndTheFileState) {
   const auto& noFile = lists.back()[0];
   EXPECT_TRUE(noFile.isTaskCompleted);
   EXPECT_EQ(noFile.deviceState, TaskAttachmentDeviceState::notLocal);
-  EXPECT_EQ(noFile.transferErrorCode, std::nullopt);
+  EXPECT_EQ(noFile.errorCode, std::nullopt);
   const auto& failed = lists.back()[1];
   EXPECT_FALSE(failed.isTaskCompleted);
   EXPECT_EQ(failed.deviceState, TaskAttachmentDeviceState::uploadFailed);
-  EXPECT_EQ(failed.transferErrorCode, TaskAttachmentTransferErrorCode::rateLimited);
+  EXPECT_EQ(failed.errorCode, TaskAttachmentTransferErrorCode::rateLimited);
   const auto& odd = lists.back()[2];
   EXPECT_EQ(odd.deviceState, TaskAttachmentDeviceState::notLocal);
-  EXPECT_EQ(odd.transferErrorCode, std::nullopt);
+  EXPECT_EQ(odd.errorCode, std::nullopt);
 }
 
 TEST_F(AttachmentsRepositoryTest, AnUnreadableRowIsAnErrorEventAndTheStreamGoesOn) {

@@ -61,8 +61,10 @@ TEST(SerializedWriteQueueTest, EachDatabaseOwnsItsOwnQueue) {
 TEST(DataCoreOnItsThreadTest, WritesAndSnapshotsTravelBetweenTheThreads) {
   const Instant now = Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}};
   RepositoryClocks clocks{[now] { return now; }, [] { return LocalDateTime{std::chrono::local_days{std::chrono::year{2026} / 1 / 5}}; }};
-  WorkerThread storage;
+  // The storage thread goes first: work it still has may post to the UI
+  // thread, which must outlive it.
   WorkerThread ui;
+  WorkerThread storage;
   std::promise<std::vector<std::string>> seen;
   std::thread::id deliveredOn;
   Subscription subscription;

@@ -17,22 +17,38 @@
 #include "data_directory.h"
 #include "velmo/app_core/app_pages.h"
 #include "velmo/app_core/caught_errors.h"
+#include "velmo/attachments_qml/attachment_image_provider.h"
+#include "velmo/attachments_qml/attachments_page_services.h"
 #include "velmo/app/velmo_app.h"
 #include "velmo/app_ui/app_fonts.h"
+#include "velmo/system_lists_qml/system_list_pages.h"
+#include "velmo/system_lists_qml/system_list_pane_sources.h"
 #include "velmo/app_ui/kit_rules_singleton.h"
 #include "velmo/app_ui/platform_reduced_motion.h"
 #include "velmo/app_ui/theme.h"
 #include "velmo/base/error_reporting.h"
+#include "velmo/base/worker_thread.h"
 #include "velmo/data/database_summary.h"
+#include "velmo/pickers_quick/picker_data.h"
 #include "velmo/app_core/links.h"
+#include "velmo/auth_quick/auth_feature.h"
+#include "velmo/auth_quick/site_links.h"
 #include "velmo/app_core/routing/app_destinations.h"
+#include "velmo/app_core/error_log.h"
 #include "velmo/backend/backend.h"
+#include "velmo/data/providers/local_data_providers.h"
 #include "velmo/sync_engine/synced_database.h"
+#include "velmo/sidebar_quick/app_sidebar.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_TaskWorkspacePlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_Features_TaskListPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_SystemListsPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_Features_AttachmentsPlugin)
 
 namespace velmo {
 namespace {
@@ -119,6 +135,33 @@ Theme::Appearance appearanceOf(const AppPreferences& preferences) {
   return {dark, preferences.accentColor, preferences.darkThemeVariant};
 }
 
+// The undo service's diagnostics port over the shell's diagnostics and the
+// caught-error reporting.
+class ShellWorkspaceDiagnostics final : public WorkspaceDiagnostics {
+ public:
+  explicit ShellWorkspaceDiagnostics(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+
+  void breadcrumb(const std::string& category, const std::string& message, const BreadcrumbData& data) override {
+    try {
+      std::map<std::string, std::string> texts;
+      for (const auto& [key, value] : data) {
+        std::string text = value.text.value_or("");
+        for (const auto& item : value.list) text += (text.empty() ? "" : ", ") + item;
+        texts.emplace(key, std::move(text));
+      }
+      diagnostics_.breadcrumb(category, message, std::move(texts));
+    } catch (...) {
+      // A breadcrumb never fails the write it describes.
+    }
+  }
+  void reportCaughtError(std::exception_ptr error, const std::string& reason) override {
+    reportCaughtException(error, reason);
+  }
+
+ private:
+  Diagnostics& diagnostics_;
+};
+
 }  // namespace
 
 VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& window, const Options& options)
@@ -135,10 +178,11 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
   (void)defaultBuildChannel();  // an unknown compiled channel stops start-up here
   previousMessageHandler = qInstallMessageHandler(reportQmlMessages);
   registerAppFonts();
+  AuthFeature::registerPages();
   preferences_ = loadPreferences();
   if (const auto& problem = preferences_->loadProblem()) {
     reportCaughtError({*problem, "preferences/load"});
-    toasts_.show(AppToast{.id = "preferences.unreadable",
+    toasts_->show(AppToast{.id = "preferences.unreadable",
                           .tone = AppToastTone::warning,
                           .title = "Your settings couldn't be read, so Velmo started with its defaults."});
   }
@@ -160,7 +204,7 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
 
   registerFeaturePages();
   startup_ = std::make_unique<StartupSequence>(scheduler_, startupSteps());
-  shell_ = std::make_unique<AppShellObject>(*startup_, toasts_, windowActions(window));
+  shell_ = std::make_unique<AppShellObject>(*startup_, *toasts_, windowActions(window));
   buildWindowContent(window);
   windowConfiguration_ = std::make_unique<DesktopWindowConfiguration>(*preferences_, windowAdapter_, scheduler_);
   windowConfiguration_->configure(preferences_->initial());
@@ -169,19 +213,37 @@ VelmoApplication::VelmoApplication(BinaryMessenger& messenger, QQuickWindow& win
 
 VelmoApplication::~VelmoApplication() {
   QObject::disconnect(qApp, nullptr, &scheduler_, nullptr);
+  setAttachmentsPageServices(nullptr);
   qInstallMessageHandler(previousMessageHandler);
   windowConfiguration_.reset();  // writes a pending window change
   content_.reset();
   engine_.reset();
+  sidebar_.reset();
   shell_.reset();
   startup_.reset();
+  undoStateFollowing_.cancel();
+  undoServiceFollowing_.cancel();
+  syncButton_.reset();
   menus_.reset();
   root_.reset();
+  auth_.reset();
+  undo_.reset();
+  accountIdFollowing_.cancel();
+  dayFollowing_.cancel();
+  visibilityFollowing_.cancel();
+  providers_.reset();
+  // Before the storage thread: the sync engine's last jobs are posted there.
+  accounts_.reset();
+  PickerData::instance().attach(nullptr);  // before the storage thread goes
 }
 
 // The pages the feature modules build, before the window loads any page.
 void VelmoApplication::registerFeaturePages() {
   registerAppPage(QStringLiteral("InboxPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/TaskList/InboxPage.qml")));
+  registerSystemListPaneSources();
+  for (const auto& [name, source] : systemListPages()) registerAppPage(name, source);
+  registerAppPage(QStringLiteral("AttachmentsPage"),
+                  QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Features/Attachments/AttachmentsPage.qml")));
 }
 
 void VelmoApplication::quit(int status) {
@@ -203,7 +265,7 @@ std::vector<StartupStep> VelmoApplication::startupSteps() {
 }
 
 void VelmoApplication::startBackend(std::function<void(std::optional<StartupFailure>)> done) {
-  httpClient_ = makeCurlHttpClient(scheduler_);
+  httpClient_ = std::make_shared<CancellableHttpClient>(makeCurlHttpClient(scheduler_));
   BackendOptions backendOptions;
   backendOptions.sessionStore = options_.sessionInMemory ? BackendSessionStore::memory : BackendSessionStore::secure;
   backendOptions.httpClient = httpClient_;
@@ -223,6 +285,7 @@ void VelmoApplication::startBackend(std::function<void(std::optional<StartupFail
 void VelmoApplication::openDatabase(std::function<void(std::optional<StartupFailure>)> done) {
   // Both answers may come; the first one counts (the sequence drops the other).
   auto answer = std::make_shared<std::function<void(std::optional<StartupFailure>)>>(std::move(done));
+  PickerData::instance().attach(nullptr);
   storage_.reset();
   storage_ = std::make_unique<StorageThread>(databasePath_.string(), systemUtcClock(), scheduler_,
                                              [answer](std::exception_ptr error) {
@@ -230,59 +293,198 @@ void VelmoApplication::openDatabase(std::function<void(std::optional<StartupFail
                                                std::cerr << "velmo: " << reason << "\n";
                                                (*answer)(StartupFailure{reason, false});
                                              });
+  PickerData::instance().attach(&storage_->facade());
   const bool print = options_.printDatabaseSummary;
-  storage_->facade().run([](LocalDataCore& core) { return readDatabaseSummary(*core.database); },
-                         [answer, print, path = databasePath_](std::expected<DatabaseSummary, std::exception_ptr> summary) {
-                           if (!summary) return (*answer)(StartupFailure{exceptionMessage(summary.error()), false});
-                           if (print) printDatabaseSummary(path, *summary);
-                           (*answer)(std::nullopt);
-                         });
+  using Opened = std::pair<DatabaseSummary, LocalDatabase*>;
+  storage_->facade().run(
+      [](LocalDataCore& core) { return Opened(readDatabaseSummary(*core.database), core.database.get()); },
+      [this, answer, print, path = databasePath_](std::expected<Opened, std::exception_ptr> opened) {
+        if (!opened) return (*answer)(StartupFailure{exceptionMessage(opened.error()), false});
+        if (print) printDatabaseSummary(path, opened->first);
+        syncedDatabase_ = opened->second;
+        (*answer)(std::nullopt);
+      });
+}
+
+// The accounts of the run over the backend and the storage thread: the sync
+// engine, the account session, sign-in; the provider container the features
+// read the open account's data through.
+void VelmoApplication::startAccounts() {
+  AccountRuntimeOptions options;
+  options.storage = &storage_->facade();
+  options.storageScheduler = &storage_->scheduler();
+  options.database = syncedDatabase_;
+  options.application = &scheduler_;
+  options.backend = backend_.get();
+  options.syncEndpoint = backendTargetForBuild().syncServiceUrl;
+  options.http = httpClient_;
+  options.reporter = errorReporting_.sink();
+  options.cancelRequests = [http = httpClient_] { http->cancelInFlight(); };
+  options.attachmentsDirectory = databasePath_.parent_path() / "attachments";
+  accounts_ = std::make_unique<AccountRuntime>(std::move(options));
+
+  providers_ = std::make_unique<ProviderContainer>(std::vector<ProviderContainer::Override>{
+      ProviderContainer::overrideWith(localDataStorageProvider.withValue(&storage_->facade())),
+      ProviderContainer::overrideWith(localCalendarDayProvider.withValue(calendarDay_.current())),
+      ProviderContainer::overrideWith(completedTaskVisibilityProvider.withValue(
+          preferencesController_->state().taskPreferences.completedTaskVisibility)),
+  });
+  visibilityFollowing_ = preferencesController_->changes().subscribe([this](const AppPreferences& preferences) {
+    providers_->set(completedTaskVisibilityProvider, preferences.taskPreferences.completedTaskVisibility);
+  });
+  accountIdFollowing_ = accounts_->session()->stateChanges().subscribe([this](const AccountSessionState& state) {
+    providers_->set(openAccountIdProvider, openAccountId(state));
+    openAttachmentsPage(openAccountId(state).value_or(""));
+  });
+  dayFollowing_ = calendarDay_.changes().subscribe(
+      [this](const CalendarDay& day) { providers_->set(localCalendarDayProvider, day); });
+}
+
+// Sign-in, onboarding and the first sync over the account runtime: the
+// controller opens signed-in accounts through the runtime's account session;
+// the sign-out's upload round is the engine's sync now.
+void VelmoApplication::startSignIn() {
+  accountPort_ = makeAccountSessionPort(
+      accounts_->session(),
+      [this](Completion done) {
+        accounts_->syncNow([done = std::move(done)](Outcome<void> synced) { done(std::move(synced)); });
+      },
+      &scheduler_);
+  firstSync_ = std::make_unique<RuntimeFirstSync>(*accounts_);
+  auth_ = std::make_unique<AuthFeature>(AuthFeature::Inputs{
+      .backendAuth = &backend_->auth(),
+      .account = accountPort_.get(),
+      .firstSync = firstSync_.get(),
+      .preferences = preferencesController_.get(),
+      .toasts = toasts_.get(),
+      .links = &links_,
+      .scheduler = &scheduler_,
+      .clock = systemUtcClock(),
+      .openLink = [](const std::string& address) { return openOutsideLink(address); },
+      .siteLinks = siteLinks()});
+}
+
+RootAppInputs VelmoApplication::rootInputs() {
+  return RootAppInputs{
+      .signIn = [this] { return auth_->signIn(); },
+      .signInChanges = auth_->signInChanges(),
+      .onboardingRequired = [this] { return auth_->onboardingRequired(); },
+      .onboardingChanges = auth_->onboardingChanges(),
+      .firstSyncOpensApp = [this] { return accounts_->firstSync().opensApp(); },
+      .firstSyncChanges = accounts_->firstSyncChanges().map([](const FirstSyncState& state) { return state.opensApp(); }),
+      .refusedChange = accounts_->refusedChange().changes(),
+      .openingDestination = [this] { return openOnDestination(preferences_->initial().openOn); },
+      .locationCheck = {},
+      // The stored session opens its account; a device with an account starts
+      // offline, its sync connects when it can. Links wait for the restore.
+      .restoreSession = [this] { auth_->restoreSession(); },
+      .isDevBuild = isDevBuild(defaultBuildChannel()),
+  };
+}
+
+// One undo history per open account; every open, switch, close and sign-out
+// empties it. The Edit menu follows the history of the account's service.
+void VelmoApplication::startUndo() {
+  undo_ = std::make_unique<AccountUndo>(
+      storage_->facade(),
+      WorkspaceFeedback{toasts_, std::make_shared<ShellWorkspaceDiagnostics>(diagnostics_)},
+      std::make_shared<TaskListSelectionRequests>());
+  undo_->follow(accounts_->session()->stateChanges(), accounts_->session()->state());
+  const auto followHistory = [this](const std::shared_ptr<UndoCommands>& commands) {
+    undoStateFollowing_ = commands->history()->stateChanges().subscribe([this](const UndoHistoryState&) {
+      if (menus_) menus_->undoStateChanged();
+    });
+    if (menus_) menus_->undoStateChanged();
+  };
+  undoServiceFollowing_ = undo_->commandsChanges().subscribe(followHistory);
+  followHistory(undo_->commands());
 }
 
 void VelmoApplication::startRoot() {
-  // The sign-in state is the backend's session: a device with a stored
-  // account starts at once on its lists, offline until the sync runs.
-  const auto signInNow = [this] {
-    const auto token = backend_ ? backend_->session().currentToken() : std::nullopt;
-    return token ? SignInSnapshot{true, false, token->userId} : SignInSnapshot{};
-  };
-  signedInAtStart_ = signInNow().signedIn;
-  sessionSubscription_ =
-      backend_->session().becameValid().subscribe([this, signInNow](bool) { signInChanges_.emit(signInNow()); });
-  RootAppInputs inputs{
-      signInNow,
-      signInChanges_.observable(),
-      [] { return false; },
-      unchanging_.observable(),
-      [this] { return signedInAtStart_; },
-      unchanging_.observable(),
-      unchanging_.observable(),
-      [this] { return openOnDestination(preferences_->initial().openOn); },
-      {},
-      {},
-      isDevBuild(defaultBuildChannel()),
-  };
-  root_ = std::make_unique<RootAppController>(std::move(inputs), toasts_);
+  startAccounts();
+  startUndo();
+  startSignIn();
+  root_ = std::make_unique<RootAppController>(rootInputs(), *toasts_);
+  auth_->setNavigate([this](const std::string& location) { root_->router().go(location); });
   shell_->attachRouter(root_->router());
   // No reporting address is built in: diagnostics stay idle.
   navigationRecording_ = recordNavigation(root_->router(), diagnostics_);
+  startSidebar();
   root_->start();
+  syncButton_ = std::make_unique<SyncButtonModel>(
+      accounts_->status(), accounts_->statusChanges(),
+      [this](std::function<void(Outcome<void>)> done) { accounts_->syncNow(std::move(done)); });
+  shell_->attachSyncButton(syncButton_.get());
 
-  // Until the shell's commands exist, the editing items act on the focused
-  // text field, the places open once the user is in, and the others stay
-  // greyed out.
+  // The editing items act on the focused text field, Undo and Redo on the
+  // account's history outside one, the places open once the user is in, and
+  // the others stay greyed out until their actions exist.
   AppMenuInputs menuInputs;
   menuInputs.focusInTextField = [this] { return focusedTextField() != nullptr; };
-  menuInputs.isEnabled = [this](const std::string& intent) {
-    if (locationForIntent(intent)) return root_->router().current().workspaceIndex >= 0 ||
-                                          root_->router().current().branch != RouteBranch::window;
-    return textEditingMethod(intent) != nullptr && focusedTextField() != nullptr;
+  menuInputs.isEnabled = [this](const std::string& intent) { return canRunIntent(intent); };
+  menuInputs.undoState = [this] {
+    const UndoHistoryState state = undo_->commands()->state();
+    return UndoMenuState{state.undoLabel, state.redoLabel};
   };
   menus_ = std::make_unique<AppMenuBarModel>(std::move(menuInputs));
   shell_->attachMenus(*menus_);
   QObject::connect(window_, &QQuickWindow::activeFocusItemChanged, shell_.get(), [this] { menus_->focusChanged(); });
   // Whether the places may open changes with the route.
   menuRouteSubscription_ = root_->router().changes().subscribe([this](const RouteState&) { menus_->focusChanged(); });
+}
+
+bool VelmoApplication::canRunIntent(const std::string& intent) {
+  if (intent == "ToggleSidebarIntent") return root_->router().current().branch == RouteBranch::workspace;
+  if (locationForIntent(intent)) {
+    return root_->router().current().workspaceIndex >= 0 || root_->router().current().branch != RouteBranch::window;
+  }
+  if (!focusedTextField() && (intent == "text.undo" || intent == "text.redo")) {
+    const UndoHistoryState state = undo_->commands()->state();
+    return intent == "text.undo" ? state.canUndo() : state.canRedo();
+  }
+  return textEditingMethod(intent) != nullptr && focusedTextField() != nullptr;
+}
+
+void VelmoApplication::startSidebar() {
+  AppSidebarStart start;
+  start.facade = &storage_->facade();
+  start.scheduler = &scheduler_;
+  start.router = &root_->router();
+  start.preferences = preferencesController_.get();
+  start.showToast = [this](SidebarToastFields fields) {
+    AppToast toast{.id = fields.id,
+                   .tone = fields.error ? AppToastTone::error : AppToastTone::info,
+                   .title = fields.title,
+                   .message = fields.message,
+                   .duration = fields.duration};
+    if (fields.actionLabel) toast.action = AppToastAction{*fields.actionLabel, fields.action};
+    toasts_->show(std::move(toast));
+  };
+  start.dismissToast = [this](const std::string& id) { toasts_->dismiss(id); };
+  start.reportError = [](std::exception_ptr error, const std::string& reason) {
+    reportCaughtError(CaughtError{exceptionMessage(error), reason});
+  };
+  start.today = [this] { return calendarDay_.current(); };
+  start.runIntent = [this](const std::string& intent) { runIntent(intent); };
+  sidebar_ = startAppSidebar(std::move(start));
+}
+
+// The Files page reads the signed-in account's attachments from the storage
+// thread; the transfers join it once the account session gives them.
+void VelmoApplication::openAttachmentsPage(const std::string& userId) {
+  if (userId.empty() || !storage_) return setAttachmentsPageServices(nullptr);
+  auto services = std::make_shared<AttachmentsPageServices>();
+  services->facade = &storage_->facade();
+  services->scope = LocalTaskScope{userId, userId};
+  services->storageRoot = userDataDirectory();
+  services->previewRoot = attachmentPreviewRoot(userId);
+  services->application = &scheduler_;
+  services->ownedFileThread = std::make_shared<WorkerThread>();
+  services->fileThread = services->ownedFileThread.get();
+  services->showErrorToast = [this](const std::string& id, const std::string& text) {
+    toasts_->show(AppToast{.id = id, .tone = AppToastTone::error, .title = text, .duration = std::chrono::seconds(5)});
+  };
+  setAttachmentsPageServices(std::move(services));
 }
 
 QQuickItem* VelmoApplication::focusedTextField() const {
@@ -292,10 +494,18 @@ QQuickItem* VelmoApplication::focusedTextField() const {
 }
 
 void VelmoApplication::runIntent(const std::string& intent) {
-  if (const auto location = locationForIntent(intent)) {
+  if (intent == "ToggleSidebarIntent") {
+    preferencesController_->toggleSidebar();
+  } else if (const auto location = locationForIntent(intent)) {
     root_->router().go(*location);
   } else if (const char* method = textEditingMethod(intent)) {
-    if (QQuickItem* field = focusedTextField()) QMetaObject::invokeMethod(field, method);
+    if (QQuickItem* field = focusedTextField()) {
+      QMetaObject::invokeMethod(field, method);
+    } else if (intent == "text.undo") {
+      undo_->commands()->undo();
+    } else if (intent == "text.redo") {
+      undo_->commands()->redo();
+    }
   }
 }
 
@@ -323,6 +533,7 @@ void VelmoApplication::buildWindowContent(QQuickWindow& window) {
   chrome_ = std::make_unique<WindowChromeController>(windowAdapter_);
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  installAttachmentImages(*engine_);
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/Core/AppRoot.qml")));
   if (component.isError()) throw std::runtime_error(component.errorString().toStdString());
   QObject* created = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(chrome_.get())},

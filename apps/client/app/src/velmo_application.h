@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "app_error_reporting.h"
+#include "velmo/auth/auth_account.h"
+#include "velmo/auth_quick/runtime_first_sync.h"
 #include "velmo/app_core/app_shell_object.h"
 #include "velmo/app_core/app_toasts.h"
 #include "velmo/app_core/diagnostics.h"
@@ -13,6 +15,7 @@
 #include "velmo/app_core/link_inbox.h"
 #include "velmo/app_core/menu/app_menu_model.h"
 #include "velmo/app_core/root_app_controller.h"
+#include "velmo/app_core/sync/sync_button.h"
 #include "velmo/app_core/startup_sequence.h"
 #include "velmo/app_core/app_preferences_controller.h"
 #include "velmo/app_core/app_preferences_repository.h"
@@ -24,13 +27,19 @@
 #include "velmo/app_core/window_chrome_controller.h"
 #include "velmo/base/local_calendar_day.h"
 #include "velmo/base/worker_thread.h"
+#include "velmo/app_undo/account_undo.h"
+#include "velmo/data/account/account_runtime.h"
+#include "velmo/data/providers/provider_container.h"
 #include "velmo/data/storage_thread.h"
 
 class QQmlEngine;
 namespace velmo {
 class PlatformReducedMotion;
+class AuthFeature;
 class Backend;
+class CancellableHttpClient;
 class HttpClient;
+class LocalDatabase;
 }
 class QQuickItem;
 class QQuickWindow;
@@ -60,6 +69,8 @@ class VelmoApplication {
   void quit(int status);
   // The links handed over by a second start, for the sign-in callbacks.
   LinkInbox& links() { return links_; }
+  // What runs for accounts (session, sign-in, sync); none until the root step.
+  AccountRuntime* accounts() { return accounts_.get(); }
 
  private:
   void registerFeaturePages();
@@ -67,8 +78,15 @@ class VelmoApplication {
   void startBackend(std::function<void(std::optional<StartupFailure>)> done);
   void openDatabase(std::function<void(std::optional<StartupFailure>)> done);
   void startRoot();
+  void startAccounts();
+  void startSignIn();
+  RootAppInputs rootInputs();
+  void startUndo();
+  bool canRunIntent(const std::string& intent);
+  void startSidebar();
   void buildWindowContent(QQuickWindow& window);
   QQuickItem* focusedTextField() const;
+  void openAttachmentsPage(const std::string& userId);
   void runIntent(const std::string& intent);
   AppShellObject::WindowActions windowActions(QQuickWindow& window);
 
@@ -89,16 +107,33 @@ class VelmoApplication {
   LocalCalendarDay calendarDay_;
   MethodChannelOsFirstWeekdayAdapter firstWeekdayAdapter_;
   OsFirstWeekday osFirstWeekday_;
-  AppToasts toasts_;
+  std::shared_ptr<AppToasts> toasts_ = std::make_shared<AppToasts>();
   LinkInbox links_;
-  std::shared_ptr<HttpClient> httpClient_;
+  // Every request of the backend client; the open account's are cancelled on close.
+  std::shared_ptr<CancellableHttpClient> httpClient_;
   std::shared_ptr<Backend> backend_;
   std::unique_ptr<StorageThread> storage_;
-  Subject<SignInSnapshot> signInChanges_;
+  // The storage thread's database: only the sync engine's work posted there uses it.
+  LocalDatabase* syncedDatabase_ = nullptr;
+  // Declared after the storage thread: destroyed before it.
+  std::unique_ptr<AccountRuntime> accounts_;
+  std::unique_ptr<ProviderContainer> providers_;
+  std::unique_ptr<AccountUndo> undo_;
+  Subscription accountIdFollowing_;
+  Subscription dayFollowing_;
+  Subscription visibilityFollowing_;
+  Subscription undoServiceFollowing_;
+  Subscription undoStateFollowing_;
   Subject<bool> unchanging_;
+  std::unique_ptr<AuthAccountPort> accountPort_;
+  std::unique_ptr<RuntimeFirstSync> firstSync_;
+  std::unique_ptr<AuthFeature> auth_;
   std::unique_ptr<RootAppController> root_;
   Subscription navigationRecording_;
   std::unique_ptr<AppMenuBarModel> menus_;
+  std::unique_ptr<SyncButtonModel> syncButton_;
+  // The workspace sidebar (QML's `Sidebar`), made once the router exists.
+  std::unique_ptr<QObject> sidebar_;
   Subscription menuRouteSubscription_;
   std::unique_ptr<StartupSequence> startup_;
   std::unique_ptr<AppShellObject> shell_;
@@ -107,8 +142,6 @@ class VelmoApplication {
   std::unique_ptr<QQuickItem> content_;
   std::unique_ptr<DesktopWindowConfiguration> windowConfiguration_;
   Subscription preferencesSubscription_;
-  Subscription sessionSubscription_;
-  bool signedInAtStart_ = false;
 };
 
 }  // namespace velmo

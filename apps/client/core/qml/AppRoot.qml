@@ -53,6 +53,16 @@ DesktopWindowChrome {
         anchors.fill: parent
         color: Theme.colors.surfaceCanvas
 
+        // The sidebar toggle's slot in the title strip, between the two drag regions.
+        Loader {
+            objectName: "sidebarToggleSlot"
+            z: 1
+            x: 78
+            y: Math.max(0, (root.controller.captionHeight - 28) / 2)
+            active: root.phase === "done"
+            source: active ? AppPages.source("SidebarToggle") : ""
+        }
+
         Rectangle {
             id: titleArea
             objectName: "titleArea"
@@ -92,10 +102,27 @@ DesktopWindowChrome {
                 onRetryRequested: root.shell.retry()
             }
 
+            // The workspace's sidebar, when a feature registered one: beside
+            // the page, as wide as it says (nothing outside the workspace).
+            Loader {
+                id: sidebarLoader
+                objectName: "sidebarLoader"
+                z: 1  // its narrow app bar stands over the page
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                active: root.phase === "done"
+                source: active ? AppPages.source("WorkspaceSidebar") : ""
+                width: item ? item.width : 0
+            }
+
             Loader {
                 id: pageLoader
                 objectName: "pageLoader"
-                anchors.fill: parent
+                anchors.left: sidebarLoader.right
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
                 active: root.phase === "done"
                 readonly property string page: root.shell ? root.shell.routePage : ""
                 readonly property url pageSource: page.length > 0 ? AppPages.source(page) : ""
@@ -122,6 +149,7 @@ DesktopWindowChrome {
             }
 
             AppToastHost {
+                z: 2
                 anchors.fill: parent
                 toasts: {
                     const list = root.shell ? root.shell.toasts : []

@@ -36,6 +36,11 @@ void AppShellObject::attachRouter(AppRouter& router) {
   Q_EMIT routeChanged();
 }
 
+void AppShellObject::attachSyncButton(QObject* syncButton) {
+  syncButton_ = syncButton;
+  Q_EMIT syncButtonChanged();
+}
+
 void AppShellObject::attachMenus(AppMenuBarModel& menus) {
   menuModel_ = &menus;
   menus.setOnChanged([this] { takeMenus(); });

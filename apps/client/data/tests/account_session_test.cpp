@@ -25,7 +25,7 @@ Instant fixedInstant() { return Instant{std::chrono::sys_days{std::chrono::year{
 
 // The database file as start-up opens it: the replication extension with its
 // raw-table schema, the local schema and the capture triggers.
-std::shared_ptr<LocalDatabase> openProgramDatabase(const std::filesystem::path& directory) {
+std::unique_ptr<LocalDatabase> openProgramDatabase(const std::filesystem::path& directory) {
   return openSyncedDatabase((directory / syncedDatabaseFileName).string(), fixedInstant);
 }
 
@@ -114,8 +114,6 @@ class SessionWorld {
   explicit SessionWorld(const std::function<void(AccountServices&)>& adjust = {}) {
     engine = std::make_shared<EngineDouble>(*database, scheduler, calls);
     AccountServices services;
-    services.application = &scheduler;
-    services.storage = &scheduler;
     services.syncEngine = engine;
     services.makeTransfers = [this] { return std::make_shared<TransfersDouble>(calls); };
     services.startReminders = [this](auto done) {
@@ -143,7 +141,7 @@ class SessionWorld {
     services.attachmentsDirectory = files.path() / "attachments";
     services.reportError = [this](std::exception_ptr, std::string_view reason) { reported.emplace_back(reason); };
     if (adjust) adjust(services);
-    session = AccountSession::create(services, database);
+    session = AccountSession::create(services, storage);
     givenServices = std::make_shared<const AccountServices>(std::move(services));
     following = session->stateChanges().subscribe([this](const AccountSessionState& state) { states.push_back(state); });
   }
@@ -192,8 +190,16 @@ class SessionWorld {
   }
 
   testing::TempDirectory files;
-  std::shared_ptr<LocalDatabase> database = openProgramDatabase(files.path());
   ManualScheduler scheduler;
+  // The storage facade runs its jobs on the same manual scheduler as the
+  // session: the test reaches the database between turns, on this thread.
+  LocalDatabase* database = nullptr;
+  LocalDataStorage storage{scheduler, scheduler, [this] {
+                             auto core = openLocalDataCore(openProgramDatabase(files.path()), scheduler);
+                             database = core->database.get();
+                             return core;
+                           }};
+  bool storageOpened = (scheduler.runPending(), database != nullptr);
   Calls calls;
   std::vector<std::string> reported;
   std::vector<AccountSessionState> states;
@@ -485,12 +491,12 @@ TEST(AccountSessionCloseTest, ClosingNeverWaitsOnAStalledConnection) {
 TEST_F(AccountSessionTest, TheProvidersFollowTheOpenAccount) {
   ProviderContainer container({
       ProviderContainer::overrideWith(accountSessionServicesProvider.withValue(givenServices)),
-      ProviderContainer::overrideWith(syncedLocalDatabaseProvider.withValue(database)),
+      ProviderContainer::overrideWith(localDataStorageProvider.withValue(&storage)),
   });
   auto provided = container.read(accountSessionProvider);
   const auto scopeError = [&] {
     try {
-      container.read(localDatabaseProvider);
+      container.read(localTaskScopeProvider);
     } catch (const StateError& error) {
       return std::string(error.what());
     }
@@ -504,7 +510,6 @@ TEST_F(AccountSessionTest, TheProvidersFollowTheOpenAccount) {
   ASSERT_TRUE(opened && *opened);
   EXPECT_EQ(container.read(openAccountIdProvider), "A");
   EXPECT_EQ(container.read(localTaskScopeProvider), (LocalTaskScope{"A", "A"}));
-  EXPECT_EQ(container.read(localDatabaseProvider), database);
 
   provided->close(false);
   scheduler.runPending();

@@ -1,5 +1,6 @@
-// The providers of the open account's local data as a whole (maintenance and
-// storage summary) and of its sync rejections, over a real database.
+// The providers of the open account's local data as a whole (the storage
+// summary) and of its sync rejections, over a real database reached through
+// the storage facade.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,12 @@
 #include "velmo/data/controllers/unseen_sync_rejections.h"
 #include "velmo/data/providers/local_data_maintenance_providers.h"
 #include "velmo/data/repositories/repository_providers.h"
+#include "manual_storage.h"
 
 namespace velmo {
 namespace {
 
 using namespace std::chrono;
-
-constexpr const char* kNoOpenAccount = "An open account is required for local data.";
 
 std::string messageOf(std::exception_ptr error) {
   try {
@@ -26,23 +26,39 @@ std::string messageOf(std::exception_ptr error) {
 
 class LocalDataScopeProvidersTest : public ::testing::Test {
  protected:
-  LocalDataScopeProvidersTest() {
+  std::unique_ptr<LocalDatabase> openDatabase() {
     // Not SQLite's default page size: the summary must multiply, not assume.
     auto connection = SqliteConnection::open(":memory:");
     connection->execute("PRAGMA page_size = 1024");
-    database = std::make_shared<LocalDatabase>(connection, clock.asClock());
-    database->open();
+    auto opened = std::make_unique<LocalDatabase>(connection, clock.asClock());
+    opened->open();
+    return opened;
   }
 
-  // A container whose open account is `account` (none: no account open).
+  // A container whose open account is `account` (none: no account open),
+  // with the core's repositories of that account.
   void open(std::optional<std::string> account) {
+    if (account) {
+      storage.openAccount(*account, RepositoryClocks{clock.asClock(), [] { return LocalDateTime{}; }});
+    } else {
+      storage.closeAccount();
+    }
     container = std::make_unique<ProviderContainer>(std::vector<ProviderContainer::Override>{
         ProviderContainer::overrideWith(openAccountIdProvider.withValue(std::move(account))),
-        ProviderContainer::overrideWith(localDatabaseProvider.withBody([this](ProviderRef& ref) {
-          ref.watch(localTaskScopeProvider);
-          return database;
-        })),
+        ProviderContainer::overrideWith(localDataStorageProvider.withValue(&storage.facade)),
         ProviderContainer::overrideWith(utcClockProvider.withValue(clock.asClock()))});
+  }
+  void switchTo(const std::string& account) {
+    storage.openAccount(account, RepositoryClocks{clock.asClock(), [] { return LocalDateTime{}; }});
+    container->set(openAccountIdProvider, std::optional<std::string>(account));
+    storage.run();
+  }
+  bool markSeen(std::vector<std::string> ids) {
+    std::optional<bool> done;
+    UnseenSyncRejections(*container).markSeen(std::move(ids), [&](bool succeeded) { done = succeeded; });
+    storage.run();
+    EXPECT_TRUE(done.has_value());
+    return done.value_or(false);
   }
 
   void addTask(const std::string& id, const std::string& user, bool deleted = false) {
@@ -76,10 +92,12 @@ class LocalDataScopeProvidersTest : public ::testing::Test {
     following = container->listen<AsyncValue<SyncRejectionNotices>>(
         unseenSyncRejectionsProvider, [this](const auto& state) { unseen = state; });
     unseen = container->read(unseenSyncRejectionsProvider);
+    storage.run();
   }
 
   ManualUtcClock clock{sys_days{2026y / 3 / 4} + hours{9}};
-  std::shared_ptr<LocalDatabase> database;
+  testing::ManualStorage storage{[this] { return openDatabase(); }};
+  LocalDatabase* database = storage.database;
   std::unique_ptr<ProviderContainer> container;
   AsyncValue<SyncRejectionNotices> unseen;
   Subscription following;
@@ -87,12 +105,6 @@ class LocalDataScopeProvidersTest : public ::testing::Test {
 
 TEST_F(LocalDataScopeProvidersTest, TheScopeAndWhatIsBuiltFromItFollowTheOpenAccount) {
   open(std::nullopt);
-  try {
-    container->read(localDataMaintenanceProvider);
-    FAIL() << "built without an account";
-  } catch (const StateError& error) {
-    EXPECT_STREQ(error.what(), kNoOpenAccount);
-  }
   const auto summary = container->read(localStorageSummaryProvider);
   ASSERT_TRUE(std::holds_alternative<AsyncError>(summary));
   EXPECT_EQ(messageOf(std::get<AsyncError>(summary).error), kNoOpenAccount);
@@ -109,6 +121,9 @@ TEST_F(LocalDataScopeProvidersTest, TheScopeAndWhatIsBuiltFromItFollowTheOpenAcc
       localStorageSummaryProvider, [&](const auto& state) {
         if (const auto* value = valueOf(state)) summaries.push_back(*value);
       });
+  EXPECT_TRUE(std::holds_alternative<AsyncLoading>(container->read(localStorageSummaryProvider)))
+      << "read on the storage thread, never on the caller's";
+  storage.run();
   const auto state = container->read(localStorageSummaryProvider);
   const auto* first = valueOf(state);
   ASSERT_NE(first, nullptr);
@@ -116,29 +131,22 @@ TEST_F(LocalDataScopeProvidersTest, TheScopeAndWhatIsBuiltFromItFollowTheOpenAcc
   const auto pages = database->select("PRAGMA page_count")[0][0].integer().value_or(0);
   EXPECT_EQ(first->databaseBytes, pages * 1024);
 
-  // Another account: the scope, the maintenance and the summary are rebuilt.
-  const auto before = container->read(localDataMaintenanceProvider);
-  container->set(openAccountIdProvider, std::optional<std::string>("u2"));
+  // Another account: the scope and the summary are read again.
+  switchTo("u2");
   EXPECT_EQ(container->read(localTaskScopeProvider), (LocalTaskScope{"u2", "u2"}));
-  EXPECT_NE(container->read(localDataMaintenanceProvider), before);
-  ASSERT_EQ(summaries.size(), 1u);
+  ASSERT_EQ(summaries.size(), 2u);
   EXPECT_EQ(summaries.back().taskCount, 2);
-  EXPECT_EQ(container->read(localDataMaintenanceProvider)->exportArchive()["userId"], "u2");
 }
 
-TEST_F(LocalDataScopeProvidersTest, TheMaintenanceIsDroppedWhenNobodyHoldsItAndKeepsItsDatabase) {
+TEST_F(LocalDataScopeProvidersTest, TheSummaryIsDroppedWhenNobodyHoldsItAndALateAnswerGoesNowhere) {
   open("u1");
-  auto listening = container->listen<AsyncValue<LocalStorageSummary>>(localStorageSummaryProvider, [](const auto&) {});
-  EXPECT_TRUE(container->holds("localDataMaintenanceProvider"));
-  const std::weak_ptr<LocalDatabase> file = database;
-  auto maintenance = container->read(localDataMaintenanceProvider);
+  int answers = 0;
+  auto listening = container->listen<AsyncValue<LocalStorageSummary>>(localStorageSummaryProvider,
+                                                                      [&](const auto&) { ++answers; });
   listening.cancel();
   EXPECT_FALSE(container->holds("localStorageSummaryProvider"));
-  EXPECT_FALSE(container->holds("localDataMaintenanceProvider"));
-  database.reset();
-  container.reset();
-  ASSERT_FALSE(file.expired());
-  EXPECT_EQ(maintenance->loadSummary().taskCount, 0);
+  storage.run();
+  EXPECT_EQ(answers, 0);
 }
 
 TEST_F(LocalDataScopeProvidersTest, TheNoticeListsTheUnseenNewestFirstAndDismissingEmptiesIt) {
@@ -152,21 +160,21 @@ TEST_F(LocalDataScopeProvidersTest, TheNoticeListsTheUnseenNewestFirstAndDismiss
   followUnseen();
   EXPECT_EQ(unseenIds(), (std::vector<std::string>{"newest", "newer", "new", "old"}));
 
-  UnseenSyncRejections controller(*container);
   int commits = 0;
   auto updates = database->tableUpdates().subscribe([&](const TableUpdate&) { ++commits; });
-  EXPECT_TRUE(controller.markSeen({}));
+  EXPECT_TRUE(markSeen({}));
   EXPECT_EQ(commits, 0) << "dismissing nothing writes nothing";
 
   std::vector<std::string> ids = {"newest", "newer", "new", "old"};
-  EXPECT_TRUE(controller.markSeen(ids));
+  EXPECT_TRUE(markSeen(ids));
   EXPECT_EQ(unseenIds(), std::vector<std::string>{});
   EXPECT_EQ(seenAt("old"), "2026-03-04T09:00:00.000Z");
 
   clock.set(sys_days{2026y / 3 / 4} + hours{15});
   arrive("later", "u1", "2026-03-04T12:00:00.000Z");
+  storage.run();
   EXPECT_EQ(unseenIds(), std::vector<std::string>{"later"});
-  EXPECT_TRUE(controller.markSeen({"old", "later"}));
+  EXPECT_TRUE(markSeen({"old", "later"}));
   EXPECT_EQ(seenAt("old"), "2026-03-04T09:00:00.000Z") << "the first seen time is kept";
   EXPECT_EQ(seenAt("later"), "2026-03-04T15:00:00.000Z");
   EXPECT_EQ(seenAt("theirs"), std::nullopt);
@@ -174,15 +182,17 @@ TEST_F(LocalDataScopeProvidersTest, TheNoticeListsTheUnseenNewestFirstAndDismiss
 
 TEST_F(LocalDataScopeProvidersTest, AFailedReadIsAnErrorUntilTryAgainReadsAnew) {
   arrive("a", "u1", "2026-03-01T10:00:00.000Z");
-  database->execute("ALTER TABLE sync_rejections RENAME TO sync_rejections_away");
   open("u1");
+  database->execute("ALTER TABLE sync_rejections RENAME TO sync_rejections_away");
   followUnseen();
   EXPECT_TRUE(std::holds_alternative<AsyncError>(unseen));
 
   database->execute("ALTER TABLE sync_rejections_away RENAME TO sync_rejections");
   UnseenSyncRejections(*container).retry();
+  storage.run();
   EXPECT_EQ(unseenIds(), std::vector<std::string>{"a"});
   arrive("b", "u1", "2026-03-02T10:00:00.000Z");
+  storage.run();
   EXPECT_EQ(unseenIds(), (std::vector<std::string>{"b", "a"})) << "the new watch follows the table";
 }
 
@@ -191,12 +201,12 @@ TEST_F(LocalDataScopeProvidersTest, AFailedDismissalIsReportedWithItsTextAndLeav
   ScopedErrorReporter reporter([&](std::exception_ptr, std::string_view context) { reasons.emplace_back(context); });
 
   open(std::nullopt);
-  EXPECT_FALSE(UnseenSyncRejections(*container).markSeen({"a"})) << "no account";
+  EXPECT_FALSE(markSeen({"a"})) << "no account";
 
   arrive("a", "u1", "2026-03-01T10:00:00.000Z");
   database->execute("CREATE TRIGGER refuse BEFORE UPDATE ON sync_rejections BEGIN SELECT RAISE(ABORT, 'no'); END");
   open("u1");
-  EXPECT_FALSE(UnseenSyncRejections(*container).markSeen({"a"}));
+  EXPECT_FALSE(markSeen({"a"}));
   EXPECT_EQ(seenAt("a"), std::nullopt);
   EXPECT_EQ(reasons, (std::vector<std::string>{"Unable to dismiss the notice.", "Unable to dismiss the notice."}));
 }

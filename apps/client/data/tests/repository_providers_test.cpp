@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "manual_storage.h"
 #include "velmo/base/errors.h"
 #include "velmo/data/repositories/repository_providers.h"
+#include "velmo/data/storage_thread.h"
 #include "velmo/tasks/ids/storage_texts.h"
+#include "velmo/testing/temp_directory.h"
+#include "velmo/testing/work_loop.h"
 
 namespace velmo {
 namespace {
@@ -13,20 +19,18 @@ constexpr const char* kAccount = "account-1";
 
 class RepositoryProvidersTest : public ::testing::Test {
  protected:
-  RepositoryProvidersTest() { database->open(); }
-
-  std::shared_ptr<LocalDatabase> openDatabase() {
-    return std::make_shared<LocalDatabase>(SqliteConnection::open(":memory:"), clock.asClock());
+  std::unique_ptr<LocalDatabase> openDatabase() {
+    auto opened = std::make_unique<LocalDatabase>(SqliteConnection::open(":memory:"), clock.asClock());
+    opened->open();
+    return opened;
   }
 
   // A container with an open account over the test database and a fixed clock.
   std::unique_ptr<ProviderContainer> openAccount() {
+    storage.openAccount(kAccount, RepositoryClocks{clock.asClock(), [] { return LocalDateTime{}; }});
     return std::make_unique<ProviderContainer>(std::vector<ProviderContainer::Override>{
         ProviderContainer::overrideWith(openAccountIdProvider.withValue(std::string(kAccount))),
-        ProviderContainer::overrideWith(localDatabaseProvider.withBody([this](ProviderRef& ref) {
-          ref.watch(localTaskScopeProvider);
-          return database;
-        })),
+        ProviderContainer::overrideWith(localDataStorageProvider.withValue(&storage.facade)),
         ProviderContainer::overrideWith(utcClockProvider.withValue(clock.asClock())),
         ProviderContainer::overrideWith(localCalendarDayProvider.withValue(CalendarDay{2026y / 1 / 5}))});
   }
@@ -55,19 +59,26 @@ class RepositoryProvidersTest : public ::testing::Test {
   }
 
   ManualUtcClock clock{sys_days{2026y / 1 / 5} + hours{9}};
-  std::shared_ptr<LocalDatabase> database = openDatabase();
+  testing::ManualStorage storage{[this] { return openDatabase(); }};
+  LocalDatabase* database = storage.database;
 };
 
-TEST_F(RepositoryProvidersTest, WithoutAnOpenAccountRepositoriesAndStreamsFail) {
-  ProviderContainer container;
+TEST_F(RepositoryProvidersTest, WithoutAnOpenAccountStreamsFail) {
+  ProviderContainer container({ProviderContainer::overrideWith(localDataStorageProvider.withValue(&storage.facade))});
+  EXPECT_TRUE(std::holds_alternative<AsyncError>(container.read(tagsStreamProvider)));
+
+  // The session says an account is open, but the core has not got its
+  // repositories (or lost them): the stream fails rather than reading.
+  container.set(openAccountIdProvider, std::optional<std::string>(kAccount));
+  AsyncValue<std::vector<Tag>> tags;
+  auto listening = container.listen<AsyncValue<std::vector<Tag>>>(tagsStreamProvider, [&](const auto& s) { tags = s; });
+  storage.run();
+  ASSERT_TRUE(std::holds_alternative<AsyncError>(tags));
   try {
-    container.read(taskRepositoryProvider);
-    FAIL() << "no account is open";
+    std::rethrow_exception(std::get<AsyncError>(tags).error);
   } catch (const StateError& error) {
     EXPECT_STREQ(error.what(), "An open account is required for local data.");
   }
-  const auto state = container.read(tagsStreamProvider);
-  EXPECT_TRUE(std::holds_alternative<AsyncError>(state));
 }
 
 TEST_F(RepositoryProvidersTest, OneStreamPerProjectIdDroppedWhenItsPageIsLeft) {
@@ -96,30 +107,18 @@ TEST_F(RepositoryProvidersTest, ANewDayRebuildsTodayButNotATaskStream) {
       systemListTasksStreamProvider(SystemTaskListId::today), [&](const AsyncValue<TaskList>& state) { today = state; },
       {});
   today = container->read(systemListTasksStreamProvider(SystemTaskListId::today));
+  storage.run();
   EXPECT_EQ(ids(today), (std::vector<std::string>{"monday"}));
   int editorUpdates = 0;
   auto editor = container->listen<AsyncValue<std::optional<Task>>>(taskByIdStreamProvider("tuesday"),
                                                                    [&](const auto&) { ++editorUpdates; });
-  const auto repository = container->read(taskRepositoryProvider);
+  storage.run();
+  const int editorBefore = editorUpdates;
 
   container->set(localCalendarDayProvider, CalendarDay{2026y / 1 / 6});
+  storage.run();
   EXPECT_EQ(ids(today), (std::vector<std::string>{"tuesday", "monday"}));
-  EXPECT_EQ(editorUpdates, 0);
-  EXPECT_EQ(container->read(taskRepositoryProvider), repository) << "repositories do not follow the day";
-}
-
-TEST_F(RepositoryProvidersTest, AnotherAccountRebuildsTheRepositories) {
-  auto container = std::make_unique<ProviderContainer>(std::vector<ProviderContainer::Override>{
-      ProviderContainer::overrideWith(localDatabaseProvider.withBody([this](ProviderRef& ref) {
-        ref.watch(localTaskScopeProvider);
-        return database;
-      }))});
-  EXPECT_THROW(container->read(tagsRepositoryProvider), StateError);
-  container->set(openAccountIdProvider, std::optional<std::string>(kAccount));
-  const auto first = container->read(tagsRepositoryProvider);
-  ASSERT_TRUE(first);
-  container->set(openAccountIdProvider, std::optional<std::string>("account-2"));
-  EXPECT_NE(container->read(tagsRepositoryProvider), first);
+  EXPECT_EQ(editorUpdates, editorBefore) << "a task's stream does not follow the day";
 }
 
 TEST_F(RepositoryProvidersTest, TheInboxKeepsTasksFinishedTodayWhenAskedTo) {
@@ -140,31 +139,42 @@ TEST_F(RepositoryProvidersTest, TheInboxKeepsTasksFinishedTodayWhenAskedTo) {
   auto listening = container->listen<AsyncValue<TaskList>>(inboxTasksStreamProvider,
                                                            [&](const AsyncValue<TaskList>& state) { inbox = state; });
   inbox = container->read(inboxTasksStreamProvider);
+  storage.run();
   EXPECT_TRUE(ids(inbox).empty());
   container->set(completedTaskVisibilityProvider, CompletedTaskVisibility::untilEndOfDay);
+  storage.run();
   EXPECT_EQ(ids(inbox), (std::vector<std::string>{"done"}));
 }
 
-}  // namespace
-}  // namespace velmo
-
-namespace velmo {
-namespace {
-
-TEST(RepositoryClocksTest, TheLocalClockTakesTheContainersDayWhileItLives) {
-  ManualUtcClock clock{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + std::chrono::hours{15}};
-  std::function<LocalDateTime()> local;
-  {
-    ProviderContainer container({ProviderContainer::overrideWith(utcClockProvider.withValue(clock.asClock())),
-                                 ProviderContainer::overrideWith(localCalendarDayProvider.withValue(
-                                     CalendarDay{std::chrono::year{2026} / 2 / 28}))});
-    const Provider<RepositoryClocks> clocks("clocks", [](ProviderRef& ref) { return repositoryClocks(ref); });
-    local = container.read(clocks).local;
-    EXPECT_EQ(local(), LocalDateTime{std::chrono::local_days{std::chrono::year{2026} / 2 / 28}.time_since_epoch()} +
-                           std::chrono::hours{15});
-  }
-  EXPECT_EQ(local(), LocalDateTime{std::chrono::local_days{std::chrono::year{2026} / 3 / 1}.time_since_epoch()} +
-                         std::chrono::hours{15});
+// With the threads apart: the list is read on the storage thread and its
+// snapshots reach the application thread; a write there reaches it again.
+TEST(RepositoryProvidersThreadsTest, AListIsReadOnTheStorageThreadAndFollowsItsWrites) {
+  testing::TempDirectory directory;
+  testing::WorkLoop ui;
+  StorageThread storage((directory.path() / "velmo_sync.db").string(), systemUtcClock(), ui, {});
+  const auto uiThread = std::this_thread::get_id();
+  std::optional<std::thread::id> storageThread;
+  storage.facade().run(
+      [&](LocalDataCore& core) {
+        openAccountRepositories(core, LocalTaskScope{kAccount, kAccount}, RepositoryClocks::system());
+        return std::this_thread::get_id();
+      },
+      [&](LocalDataStorage::Answer<std::thread::id> id) { storageThread = id.value_or(std::thread::id()); });
+  ProviderContainer container({ProviderContainer::overrideWith(localDataStorageProvider.withValue(&storage.facade())),
+                               ProviderContainer::overrideWith(openAccountIdProvider.withValue(std::string(kAccount)))});
+  std::vector<std::size_t> sizes;
+  auto listening = container.listen<AsyncValue<TaskList>>(inboxTasksStreamProvider, [&](const AsyncValue<TaskList>& s) {
+    EXPECT_EQ(std::this_thread::get_id(), uiThread);
+    if (const auto* list = valueOf(s)) sizes.push_back(list->size());
+  });
+  ASSERT_TRUE(ui.runUntil([&] { return !sizes.empty(); }));
+  EXPECT_NE(storageThread, uiThread);
+  storage.facade().run([](LocalDataCore& core) {
+    (void)core.tasks->createTaskWithReceipt(
+        TaskRepositoryCreateRequest{.title = "Call back", .placement = TaskCreateInboxPlacement{}});
+  });
+  ASSERT_TRUE(ui.runUntil([&] { return sizes.back() == 1; }));
+  EXPECT_EQ(sizes.front(), 0u);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ struct RunningApp {
   bool spinnerFirst = false;  // the start-up page showed before any event ran
 };
 
-TEST(AppWindow, OpensCentredOnTheStartUpPageThenRoutesASignedOutUserToSignIn) {
+TEST(AppWindow, OpensCentredOnTheStartUpPageThenRoutesANewcomerToOnboarding) {
   RunningApp app;
   ASSERT_TRUE(app.started) << app.library.error().toStdString();
   EXPECT_EQ(app.window->size(), QSize(1200, 800));
@@ -83,11 +83,11 @@ TEST(AppWindow, OpensCentredOnTheStartUpPageThenRoutesASignedOutUserToSignIn) {
   EXPECT_TRUE(app.spinnerFirst);
   auto* spinner = app.find("startupSpinner");
   ASSERT_TRUE(spinner);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app.find("appErrorFallbackText") != nullptr; }));
+  // A fresh machine: onboarding first, on its welcome step.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.shows("onboardingPage"); }));
   EXPECT_FALSE(spinner->isVisible());
-  // Signed out: the sign-in page, which this build does not have yet.
-  EXPECT_EQ(app.find("appErrorFallbackText")->property("text").toString(), "Page not built: AuthPage");
   EXPECT_TRUE(app.shows("appMenuBar"));
+  RunningApp::settle();
 
   const QImage image = app.window->grabWindow();
   ASSERT_EQ(image.size(), QSize(1200, 800));

@@ -20,8 +20,9 @@ namespace velmo {
 
 class BackendClient;
 
-// No download of an attachment file may be larger than this.
-inline constexpr std::int64_t maxAttachmentDownloadBytes = 25 * 1000 * 1000;
+// No download of an attachment file may be larger than this: the largest file
+// a task may carry (25 MiB, as picking allows).
+inline constexpr std::int64_t maxAttachmentDownloadBytes = 25 * 1024 * 1024;
 
 // A short-lived signed address into the backend's file storage.
 struct BackendAttachmentTransferTicket {

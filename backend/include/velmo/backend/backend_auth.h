@@ -209,6 +209,10 @@ class SupabaseBackendAuth {
   // recovery link). Any other link is ignored, reported, and fails with
   // `invalidLink`: a link made by someone else cannot sign this device in.
   void completeCallback(const BackendAuthCallback& callback, Callback<AuthResult<BackendCallbackResult>> done);
+  // The same check alone, before anything on screen changes: false for a link
+  // no flow here waits for (reported without its text). Without a verifier
+  // store no link passes.
+  void acceptsCallback(const BackendAuthCallback& callback, Callback<bool> done);
   void completeClaimCallback(const BackendAuthCallback& callback, Callback<AuthResult<BackendCallbackResult>> done);
   void confirmWithGoogleCallback(const BackendAuthCallback& callback, const std::string& expectedUserId,
                                  Callback<BackendGoogleConfirmation> done);

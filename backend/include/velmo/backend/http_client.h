@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,12 +57,17 @@ struct HttpRequest {
   std::string url;
   HttpHeaders headers;
   std::string body;
-  // The whole exchange must finish within this time.
+  // The whole exchange must finish within this time; 0: no total limit (a
+  // large transfer then ends only by its stall limit or a cancel).
   std::chrono::milliseconds timeout{30'000};
   // A reply body longer than this fails the request (HttpClientError::tooLarge).
   std::optional<std::size_t> maxResponseBytes;
   HttpStallLimit stallLimit;
   std::shared_ptr<HttpCancellation> cancellation;  // none: only the limits end it
+  // Sent as the body instead of `body`, streamed from disk (large uploads).
+  std::optional<std::filesystem::path> bodyFile;
+  // Reaching the server must take no longer than this (nor than `timeout`).
+  std::chrono::milliseconds connectTimeout{20'000};
 };
 
 struct HttpResponse {

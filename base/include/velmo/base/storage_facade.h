@@ -47,11 +47,18 @@ class StorageFacade {
       : storage_(storage), ui_(ui), state_(std::make_shared<State>()) {
     storage_.post([state = state_, ui = &ui_, alive = uiAlive_, open = std::move(open),
                    onOpenFailed = std::move(onOpenFailed)] {
+      std::exception_ptr error;
       try {
         state->core = open();
       } catch (...) {
         if (!onOpenFailed) throw;
-        ui->post([alive, onOpenFailed, error = std::current_exception()] {
+        error = std::current_exception();
+      }
+      // Posted once the handler is done with the exception, and handed over
+      // whole: the UI thread then holds the only reference, and the exception
+      // is freed where it is read.
+      if (error) {
+        ui->post([alive, onOpenFailed, error = std::move(error)] {
           if (*alive) onOpenFailed(error);
         });
       }

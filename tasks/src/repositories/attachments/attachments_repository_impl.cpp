@@ -23,7 +23,7 @@ TaskAttachmentItem mapItem(LocalDatabase& database, const SqlRow& row) {
                           .isTaskCompleted = row.optionalText("task_status") == "completed",
                           .deviceState = hasFile && deviceState ? parse<TaskAttachmentDeviceState>(*deviceState)
                                                                 : TaskAttachmentDeviceState::notLocal,
-                          .transferErrorCode = parseTaskAttachmentTransferErrorCode(row.optionalText("file_error_code"))};
+                          .errorCode = parseTaskAttachmentTransferErrorCode(row.optionalText("file_error_code"))};
   item.taskId = item.attachment.taskId;
   return item;
 }

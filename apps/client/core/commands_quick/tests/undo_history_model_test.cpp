@@ -13,7 +13,7 @@ TEST(UndoHistoryModelTest, TitlesFollowTheHistoryTheFocusAndTheAccount) {
   InlineScheduler storageThread;
   InlineScheduler uiThread;
   UndoStorage storage(storageThread, uiThread, [] { return std::make_unique<LocalDataCore>(); });
-  AccountUndo undo(storage, {std::make_shared<DiscardedToasts>(), std::make_shared<DiscardedDiagnostics>()},
+  AccountUndo undo(storage, {std::make_shared<AppToasts>(), std::make_shared<DiscardedDiagnostics>()},
                    std::make_shared<TaskListSelectionRequests>());
   UndoHistoryModel model;
   model.follow(undo);

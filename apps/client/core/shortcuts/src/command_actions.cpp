@@ -15,7 +15,7 @@ CommandHandler always(std::function<void()> run) {
 }  // namespace
 
 CommandHandler commandAction(std::function<void(const Intent&)> onInvoke,
-                             std::function<bool(const Intent&)> enabledWhen, std::shared_ptr<Diagnostics> diagnostics) {
+                             std::function<bool(const Intent&)> enabledWhen, std::shared_ptr<WorkspaceDiagnostics> diagnostics) {
   return CommandHandler{
       [onInvoke = std::move(onInvoke), diagnostics = std::move(diagnostics)](const Intent& intent,
                                                                             const CommandContext&) {

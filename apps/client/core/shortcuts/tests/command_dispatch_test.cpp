@@ -7,7 +7,7 @@ namespace {
 
 using enum IntentType;
 
-class RecordingDiagnostics final : public Diagnostics {
+class RecordingDiagnostics final : public WorkspaceDiagnostics {
  public:
   void breadcrumb(const std::string&, const std::string& message, const BreadcrumbData&) override {
     messages.push_back(message);

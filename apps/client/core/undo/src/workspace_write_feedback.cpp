@@ -19,7 +19,7 @@ struct Attempt : std::enable_shared_from_this<Attempt> {
   // Held weakly: a "Try again" toast holds its attempt, and the toasts hold
   // the toast; a strong reference back would keep all three alive forever.
   std::weak_ptr<AppToasts> toasts;
-  std::shared_ptr<Diagnostics> diagnostics;
+  std::shared_ptr<WorkspaceDiagnostics> diagnostics;
   std::function<void()> onRetrySucceeded;
 
   void run(std::function<void(bool)> done) {

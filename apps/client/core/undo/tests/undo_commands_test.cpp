@@ -41,7 +41,7 @@ TEST_F(UndoCommandsTest, UndoAndRedoOfACompletionRestoreTheRowsAndSelectTheTasks
   EXPECT_EQ(breadcrumbKinds(), (std::vector<std::string>{"record Complete 2 Tasks", "undo done Complete 2 Tasks",
                                                           "redo done Complete 2 Tasks"}));
   EXPECT_EQ(diagnostics->breadcrumbs[0].data.at("task_ids").list, (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(toasts->shown.empty());
+  EXPECT_TRUE(toasts->shown().empty());
 }
 
 TEST_F(UndoCommandsTest, AStepChangedElsewhereShowsTheStaleToastAndLeavesTheHistory) {
@@ -104,7 +104,7 @@ TEST_F(UndoCommandsTest, TryAgainAfterAFailedRedoRedoes) {
 TEST_F(UndoCommandsTest, UndoWithNothingToUndoLeavesNoToastAndNoBreadcrumb) {
   commands->undo();
   commands->redo();
-  EXPECT_TRUE(toasts->shown.empty());
+  EXPECT_TRUE(toasts->shown().empty());
   EXPECT_TRUE(diagnostics->breadcrumbs.empty());
 }
 
@@ -122,16 +122,16 @@ TEST_F(UndoCommandsTest, AFailedWriteRecordsOnlyWhenTryAgainSucceedsAndShowsOneT
       [&](bool ok) { answers.push_back(ok); });
   EXPECT_EQ(answers, (std::vector<bool>{false}));
   EXPECT_FALSE(commands->state().canUndo());
-  ASSERT_EQ(toasts->shown.size(), 1u);
-  EXPECT_EQ(toasts->shown[0].title, "Unable to complete task.");
-  EXPECT_EQ(toasts->shown[0].duration, std::nullopt);
+  ASSERT_EQ(toasts->shown().size(), 1u);
+  EXPECT_EQ(toasts->shown()[0].title, "Unable to complete task.");
+  EXPECT_EQ(toasts->shown()[0].duration, std::nullopt);
 
   toasts->press(kWriteErrorToastId);  // fails again: the toast is back, once
-  EXPECT_EQ(toasts->shown.size(), 1u);
+  EXPECT_EQ(toasts->shown().size(), 1u);
   EXPECT_FALSE(commands->state().canUndo());
 
   toasts->press(kWriteErrorToastId);
-  EXPECT_TRUE(toasts->shown.empty());
+  EXPECT_TRUE(toasts->shown().empty());
   EXPECT_EQ(statusOf("a"), "completed");
   EXPECT_EQ(commands->state().undoLabel, "Complete Task");
   EXPECT_EQ(answers, (std::vector<bool>{false}));

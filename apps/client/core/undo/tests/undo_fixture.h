@@ -16,36 +16,24 @@ namespace velmo::testing {
 
 inline constexpr const char* kUndoScope = "user-1";
 
-// The toasts on screen: a toast replaces the shown one with its id.
+// The app's toasts, counting every show.
 class ShownToasts final : public AppToasts {
  public:
   void show(AppToast toast) override {
     ++shows;
-    auto same = std::ranges::find_if(shown, [&](const AppToast& t) { return t.id == toast.id; });
-    if (same != shown.end()) {
-      *same = std::move(toast);
-    } else {
-      shown.push_back(std::move(toast));
-    }
-  }
-  void dismiss(const std::string& id) override {
-    std::erase_if(shown, [&](const AppToast& t) { return t.id == id; });
+    AppToasts::show(std::move(toast));
   }
 
-  const AppToast* find(const std::string& id) const {
-    auto it = std::ranges::find_if(shown, [&](const AppToast& t) { return t.id == id; });
-    return it == shown.end() ? nullptr : &*it;
-  }
+  const std::vector<AppToast>& shown() const { return *toasts(); }
   // Presses the toast's button; the toast goes, as the kit's toasts do.
   void press(const std::string& id) {
     const auto* toast = find(id);
     ASSERT_TRUE(toast && toast->action) << "no toast with a button: " << id;
-    auto run = toast->action->run;
+    auto run = toast->action->callback;
     dismiss(id);
     run();
   }
 
-  std::vector<AppToast> shown;
   int shows = 0;
 };
 
@@ -55,7 +43,7 @@ struct Breadcrumb {
   BreadcrumbData data;
 };
 
-class RecordedDiagnostics final : public Diagnostics {
+class RecordedDiagnostics final : public WorkspaceDiagnostics {
  public:
   void breadcrumb(const std::string& category, const std::string& message, const BreadcrumbData& data) override {
     breadcrumbs.push_back({category, message, data});

@@ -41,8 +41,8 @@ TEST(WorkspaceWriteFeedbackTest, EachFailureKindGetsItsToast) {
     runWorkspaceWriteWith("Unable to save.", failingWith(c.failure), {toasts, diagnostics}, {},
                           [&](bool ok) { result = ok; });
     EXPECT_EQ(result, false);
-    ASSERT_EQ(toasts->shown.size(), 1u);
-    const auto& toast = toasts->shown[0];
+    ASSERT_EQ(toasts->shown().size(), 1u);
+    const auto& toast = toasts->shown()[0];
     EXPECT_EQ(toast.id, kWriteErrorToastId);
     EXPECT_EQ(toast.tone, AppToastTone::error);
     EXPECT_EQ(toast.title, c.title);
@@ -65,14 +65,14 @@ TEST(WorkspaceWriteFeedbackTest, ASuccessfulWriteShowsNothingAndRetriesAnnounceE
   };
   runWorkspaceWriteWith("Unable to save.", [](WorkspaceAttemptDone done) { done({}); }, {toasts, diagnostics},
                         [&] { ++retried; }, [&](bool ok) { results.push_back(ok); });
-  EXPECT_TRUE(toasts->shown.empty());
+  EXPECT_TRUE(toasts->shown().empty());
 
   runWorkspaceWriteWith("Unable to save.", flaky, {toasts, diagnostics}, [&] { ++retried; },
                         [&](bool ok) { results.push_back(ok); });
   EXPECT_EQ(results, (std::vector<bool>{true, false}));
   toasts->press(kWriteErrorToastId);
   EXPECT_EQ(retried, 1);
-  EXPECT_TRUE(toasts->shown.empty());
+  EXPECT_TRUE(toasts->shown().empty());
 }
 
 TEST(WorkspaceWriteFeedbackTest, AnAttemptThatThrowsIsAStorageFailure) {
@@ -80,8 +80,8 @@ TEST(WorkspaceWriteFeedbackTest, AnAttemptThatThrowsIsAStorageFailure) {
   auto diagnostics = std::make_shared<RecordedDiagnostics>();
   runWorkspaceWriteWith("Unable to save.", [](WorkspaceAttemptDone) { throw std::runtime_error("disk"); },
                         {toasts, diagnostics}, {});
-  ASSERT_EQ(toasts->shown.size(), 1u);
-  EXPECT_TRUE(toasts->shown[0].action.has_value());
+  ASSERT_EQ(toasts->shown().size(), 1u);
+  EXPECT_TRUE(toasts->shown()[0].action.has_value());
 }
 
 TEST(TaskListSelectionRequestsTest, EveryRequestIsNewAndEmptyOnesAreDropped) {

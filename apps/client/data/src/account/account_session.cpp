@@ -81,13 +81,13 @@ std::set<std::string> localDataAccountIds(LocalDatabase& database) {
   return ids;
 }
 
-std::shared_ptr<AccountSession> AccountSession::create(AccountServices services,
-                                                       std::shared_ptr<LocalDatabase> database) {
-  return std::shared_ptr<AccountSession>(new AccountSession(std::move(services), std::move(database)));
+std::shared_ptr<AccountSession> AccountSession::create(AccountServices services, LocalDataStorage& storage) {
+  return std::shared_ptr<AccountSession>(new AccountSession(std::move(services), storage));
 }
 
-AccountSession::AccountSession(AccountServices services, std::shared_ptr<LocalDatabase> database)
-    : services_(std::move(services)), database_(std::move(database)) {
+AccountSession::AccountSession(AccountServices services, LocalDataStorage& storage)
+    : services_(std::move(services)), storage_(storage) {
+  if (!services_.clocks.utc || !services_.clocks.local) services_.clocks = RepositoryClocks::system();
   if (!services_.reportError) {
     services_.reportError = [](std::exception_ptr error, std::string_view reason) {
       reportUnexpectedError(error, reason);
@@ -95,12 +95,7 @@ AccountSession::AccountSession(AccountServices services, std::shared_ptr<LocalDa
   }
 }
 
-AccountSession::~AccountSession() {
-  dispose();
-  // The database belongs to the storage thread: the session's reference is
-  // let go there, after the jobs it posted.
-  if (services_.storage) services_.storage->post([database = std::move(database_)] {});
-}
+AccountSession::~AccountSession() { dispose(); }
 
 void AccountSession::dispose() {
   if (std::exchange(disposed_, true)) return;
@@ -113,12 +108,19 @@ template <class T>
 void AccountSession::serialize(std::function<void(std::function<void(AccountOutcome<T>)>)> action,
                                std::function<void(AccountOutcome<T>)> done) {
   operations_.run([action = std::move(action), done = std::move(done)](std::function<void()> finished) {
-    // The chain moves on first: a failing or re-entering callback cannot hold it.
+    // The caller hears first, then the chain moves on: the next operation may
+    // answer at once, and answers keep the order of the calls. A failing
+    // callback is reported and cannot hold the chain; one that calls again
+    // queues behind.
     auto answered = std::make_shared<bool>(false);
     auto answer = [done, finished, answered](AccountOutcome<T> outcome) {
       if (std::exchange(*answered, true)) return;
+      try {
+        if (done) done(std::move(outcome));
+      } catch (...) {
+        reportUnexpectedError(std::current_exception(), "An account operation's callback failed");
+      }
       finished();
-      if (done) done(std::move(outcome));
     };
     try {
       action(answer);
@@ -129,22 +131,23 @@ void AccountSession::serialize(std::function<void(std::function<void(AccountOutc
   });
 }
 
+// A job with the data core on the storage thread; its answer (or what it
+// threw, or the core's absence) comes back to `done` on the application thread.
 template <class T>
-void AccountSession::onStorage(std::function<T(LocalDatabase&)> job, std::function<void(AccountOutcome<T>)> done) {
-  services_.storage->post([database = database_, application = services_.application, job = std::move(job),
-                           done = std::move(done)] {
-    AccountOutcome<T> outcome;
-    try {
-      if constexpr (std::is_void_v<T>) {
-        job(*database);
-      } else {
-        outcome = job(*database);
-      }
-    } catch (...) {
-      outcome = std::unexpected(std::current_exception());
-    }
-    application->post([done, outcome = std::move(outcome)] { done(outcome); });
-  });
+void AccountSession::onStorage(std::function<T(LocalDataCore&)> job, std::function<void(AccountOutcome<T>)> done) {
+  if constexpr (std::is_void_v<T>) {
+    storage_.run(
+        [job = std::move(job)](LocalDataCore& core) {
+          job(core);
+          return true;
+        },
+        [done = std::move(done)](LocalDataStorage::Answer<bool> answer) {
+          if (!answer) return done(std::unexpected(answer.error()));
+          done({});
+        });
+  } else {
+    storage_.run(std::move(job), std::move(done));
+  }
 }
 
 void AccountSession::setState(AccountSessionState state) {
@@ -211,7 +214,9 @@ void AccountSession::openChecked(const std::string& accountId, bool isAnonymous,
 void AccountSession::markOpen(const std::string& accountId, bool isAnonymous, AccountOpenOptions options,
                               std::function<void(AccountOutcome<AccountOpenResult>)> done) {
   onStorage<void>(
-      [](LocalDatabase& database) { database.select("SELECT 1"); },
+      [scope = LocalTaskScope{accountId, accountId}, clocks = services_.clocks](LocalDataCore& core) {
+        openAccountRepositories(core, scope, clocks);
+      },
       [self = shared_from_this(), accountId, isAnonymous, options, done](AccountOutcome<void> answered) {
         if (!answered) {
           self->setState(AccountSignedOut{});
@@ -249,7 +254,7 @@ void AccountSession::decideOwnership(const std::string& accountId, AccountOpenOp
 void AccountSession::holdsOtherAccountData(const std::string& accountId,
                                            std::function<void(AccountOutcome<bool>)> done) {
   onStorage<std::set<std::string>>(
-      [](LocalDatabase& database) { return localDataAccountIds(database); },
+      [](LocalDataCore& core) { return localDataAccountIds(*core.database); },
       [self = shared_from_this(), accountId, done](AccountOutcome<std::set<std::string>> ids) {
         if (!ids) return done(std::unexpected(ids.error()));
         if (!ids->empty()) return done(ids->size() > 1 || !ids->contains(accountId));
@@ -279,7 +284,7 @@ void AccountSession::turnStep(SyncEngineTurnControl& turn, bool clearData, std::
            onSuccess(done, [self, &turn, clearData, accountId, done] {
              if (!clearData) return done(succeeded());
              self->onStorage<void>(
-                 [](LocalDatabase& database) { clearDeviceOnlyLocalData(database); },
+                 [](LocalDataCore& core) { clearDeviceOnlyLocalData(*core.database); },
                  onSuccess(done, [self, &turn, accountId, done] {
                    callStep([&turn](Completion next) { turn.clearLocalData(std::move(next)); },
                             onSuccess(done, [self, accountId, done] {
@@ -298,7 +303,7 @@ void AccountSession::removeAccountData(std::optional<std::string> accountId, Com
   const auto directory = accountId ? root / *accountId : root;
   // A file job, kept off the application thread with the database's work.
   onStorage<void>(
-      [root, directory, whole = !accountId](LocalDatabase&) {
+      [root, directory, whole = !accountId](LocalDataCore&) {
         if (!std::filesystem::exists(std::filesystem::symlink_status(directory))) return;
         if (!whole && !pathStaysInside(root, directory)) throw ArgumentError(std::string(kAccountFolderOutsideRoot));
         std::filesystem::remove_all(directory);
@@ -308,11 +313,13 @@ void AccountSession::removeAccountData(std::optional<std::string> accountId, Com
 
 // Close.
 
-void AccountSession::close(bool clearData, Completion done) {
+void AccountSession::close(bool clearData, Completion done) { close(clearData, std::nullopt, std::move(done)); }
+
+void AccountSession::close(bool clearData, std::optional<std::string> onlyAccount, Completion done) {
   serialize<void>(
-      [self = shared_from_this(), clearData](Completion answer) {
+      [self = shared_from_this(), clearData, onlyAccount = std::move(onlyAccount)](Completion answer) {
         const auto accountId = openAccountId(self->state_);
-        if (!accountId) return answer(succeeded());
+        if (!accountId || (onlyAccount && *onlyAccount != *accountId)) return answer(succeeded());
         self->closeOpen(clearData, *accountId, std::move(answer));
       },
       std::move(done));
@@ -321,10 +328,14 @@ void AccountSession::close(bool clearData, Completion done) {
 void AccountSession::closeOpen(bool clearData, const std::string& accountId, Completion done) {
   setState(AccountClosing{});
   auto self = shared_from_this();
-  // Signed out at the end, whether every step went through or one failed.
+  // Signed out at the end, whether every step went through or one failed;
+  // the account's repositories go first, so nothing reads its rows after.
   auto finish = [self, done](AccountOutcome<void> outcome) {
-    self->setState(AccountSignedOut{});
-    done(std::move(outcome));
+    self->onStorage<void>([](LocalDataCore& core) { closeAccountRepositories(core); },
+                          [self, done, outcome = std::move(outcome)](AccountOutcome<void>) mutable {
+                            self->setState(AccountSignedOut{});
+                            done(std::move(outcome));
+                          });
   };
   try {
     // Requests in flight end now: nothing below waits on a stalled connection.

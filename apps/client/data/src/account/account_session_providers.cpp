@@ -5,11 +5,6 @@
 
 namespace velmo {
 
-const Provider<std::shared_ptr<LocalDatabase>> syncedLocalDatabaseProvider(
-    "syncedLocalDatabaseProvider", [](ProviderRef&) -> std::shared_ptr<LocalDatabase> {
-      throw StateError("syncedLocalDatabaseProvider needs the synced database, which start-up overrides.");
-    });
-
 const Provider<std::shared_ptr<const AccountServices>> accountSessionServicesProvider(
     "accountSessionServicesProvider", [](ProviderRef&) -> std::shared_ptr<const AccountServices> {
       throw StateError("accountSessionServicesProvider needs the account's services, which start-up overrides.");
@@ -18,7 +13,7 @@ const Provider<std::shared_ptr<const AccountServices>> accountSessionServicesPro
 const Provider<std::shared_ptr<AccountSession>> accountSessionProvider(
     "accountSessionProvider", [](ProviderRef& ref) {
       auto session = AccountSession::create(*ref.read(accountSessionServicesProvider),
-                                            ref.read(syncedLocalDatabaseProvider));
+                                            *ref.read(localDataStorageProvider));
       auto following = std::make_shared<Subscription>(session->stateChanges().subscribe(
           [&container = ref.container(), alive = ref.container().lifetime()](const AccountSessionState& state) {
             if (!alive.expired()) container.set(openAccountIdProvider, openAccountId(state));

@@ -1,37 +1,50 @@
 #include "velmo/data/controllers/unseen_sync_rejections.h"
 
-#include "providers/kept_alive.h"
+#include "velmo/data/providers/local_data_providers.h"
 #include "velmo/data/providers/workspace_writes.h"
-#include "velmo/data/repositories/repository_providers.h"
 
 namespace velmo {
 namespace {
 
 constexpr const char* kDismissFailure = "Unable to dismiss the notice.";
 
+// The stream of `inner`, keeping `owner` alive until its subscription ends.
+template <class T, class Owner>
+Observable<T> keptAliveBy(std::shared_ptr<Owner> owner, Observable<T> inner) {
+  return Observable<T>([owner = std::move(owner), inner = std::move(inner)](Observer<T> observer) {
+    return Subscription([owner, subscription = std::make_shared<Subscription>(inner.subscribe(observer))] {
+      subscription->cancel();
+    });
+  });
+}
+
 }  // namespace
 
 const Provider<AsyncValue<SyncRejectionNotices>> unseenSyncRejectionsProvider = StreamProvider<SyncRejectionNotices>::make(
     "unseenSyncRejectionsProvider",
     [](ProviderRef& ref) {
-      auto repository = heldFor(ref, ref.watch(syncRejectionRepositoryProvider));
-      return repository->watchUnseen();
+      return openAccountStream<SyncRejectionNotices>(ref, [clock = ref.watch(utcClockProvider)](LocalDataCore& core) {
+        auto repository = std::make_shared<LocalSyncRejectionRepository>(*core.database, *core.scope, clock);
+        return keptAliveBy(repository, repository->watchUnseen());
+      });
     },
     true);
 
 void UnseenSyncRejections::retry() { container_.invalidate(unseenSyncRejectionsProvider); }
 
-bool UnseenSyncRejections::markSeen(std::vector<std::string> ids) {
-  WorkspaceWrite write;
+void UnseenSyncRejections::markSeen(std::vector<std::string> ids, std::function<void(bool)> done) {
   try {
-    write = [repository = container_.read(syncRejectionRepositoryProvider), ids = std::move(ids)] {
-      return repository->markSeen(ids);
-    };
+    const auto run = container_.read(workspaceWriteRunnerProvider);
+    run(kDismissFailure,
+        [clock = container_.read(utcClockProvider), ids = std::move(ids)](LocalDataCore& core) {
+          return LocalSyncRejectionRepository(*core.database, *core.scope, clock).markSeen(ids);
+        },
+        std::move(done));
   } catch (...) {
-    // No repository (no open account): the write fails like any other.
-    write = [error = std::current_exception()]() -> Result<void, TaskFailure> { std::rethrow_exception(error); };
+    // No storage to run it on: the write fails like any other.
+    reportUnexpectedError(std::current_exception(), kDismissFailure);
+    if (done) done(false);
   }
-  return container_.read(workspaceWriteRunnerProvider)(kDismissFailure, write);
 }
 
 }  // namespace velmo

@@ -4,16 +4,9 @@
 
 #include "velmo/base/errors.h"
 #include "velmo/base/local_calendar_day.h"
-#include "velmo/data/account/account_session_providers.h"
 #include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo {
-namespace {
-
-constexpr const char* kNoOpenAccount = "An open account is required for local data.";
-
-}  // namespace
-
 Instant startOfLocalDay(CalendarDay day) {
   std::tm parts{};
   parts.tm_year = static_cast<int>(day.year()) - 1900;
@@ -32,14 +25,12 @@ const Provider<LocalTaskScope> localTaskScopeProvider("localTaskScopeProvider", 
   return LocalTaskScope{*account, *account};
 });
 
-const Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider(
-    "localDatabaseProvider", [](ProviderRef& ref) -> std::shared_ptr<LocalDatabase> {
-      ref.watch(localTaskScopeProvider);
-      return ref.watch(syncedLocalDatabaseProvider);
-    });
-
-const Provider<std::shared_ptr<TaskAttachmentFileGateway>> taskAttachmentFileGatewayProvider(
-    "taskAttachmentFileGatewayProvider", [](ProviderRef&) { return std::shared_ptr<TaskAttachmentFileGateway>(); });
+const Provider<LocalDataStorage*> localDataStorageProvider("localDataStorageProvider",
+                                                           [](ProviderRef&) -> LocalDataStorage* {
+                                                             throw StateError(
+                                                                 "localDataStorageProvider needs the storage thread's "
+                                                                 "facade, which start-up overrides.");
+                                                           });
 
 const Provider<UtcClock> utcClockProvider("utcClockProvider", [](ProviderRef&) { return systemUtcClock(); });
 
@@ -59,16 +50,5 @@ const Provider<std::optional<Instant>> completedTasksFinishedSinceProvider(
       if (ref.watch(completedTaskVisibilityProvider) != CompletedTaskVisibility::untilEndOfDay) return std::nullopt;
       return startOfLocalDay(ref.watch(localCalendarDayProvider));
     });
-
-RepositoryClocks repositoryClocks(ProviderRef& ref) {
-  UtcClock utc = ref.watch(utcClockProvider);
-  auto local = [&container = ref.container(), alive = ref.container().lifetime(), utc] {
-    const Instant now = utc();
-    // A repository kept past its container still has a clock.
-    const CalendarDay day = alive.expired() ? LocalCalendarDay::dateOnly(now) : container.read(localCalendarDayProvider);
-    return LocalCalendarDay::withTimeOfDay(day, now);
-  };
-  return RepositoryClocks{std::move(utc), std::move(local)};
-}
 
 }  // namespace velmo

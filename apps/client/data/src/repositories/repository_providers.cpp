@@ -1,19 +1,9 @@
 #include "velmo/data/repositories/repository_providers.h"
 
-#include "providers/kept_alive.h"
+#include "velmo/tasks/ids/storage_texts.h"
 
 namespace velmo {
 namespace {
-
-// The provider of a repository built by `create(database, scope, ref)`.
-template <class Value, class Create>
-Provider<std::shared_ptr<Value>> repositoryProvider(std::string name, Create create) {
-  return Provider<std::shared_ptr<Value>>(std::move(name), [create](ProviderRef& ref) -> std::shared_ptr<Value> {
-    auto database = ref.watch(localDatabaseProvider);
-    const LocalTaskScope scope = ref.watch(localTaskScopeProvider);
-    return holdingDatabase(create(*database, scope, ref), database);
-  });
-}
 
 // A stream family: one member per argument, building its stream from `open`.
 template <class T, class Arg, class Open>
@@ -26,121 +16,52 @@ ProviderFamily<AsyncValue<T>, Arg> streamFamily(std::string name, bool autoDispo
 
 }  // namespace
 
-const Provider<std::shared_ptr<TaskRepository>> taskRepositoryProvider =
-    repositoryProvider<TaskRepository>("taskRepositoryProvider", [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-      return createLocalTaskRepository(db, std::move(scope), repositoryClocks(ref));
-    });
-
-const Provider<std::shared_ptr<ProjectRepositoryImpl>> projectRepositoryProvider =
-    repositoryProvider<ProjectRepositoryImpl>("projectRepositoryProvider", [](LocalDatabase& db, LocalTaskScope scope,
-                                                                              ProviderRef& ref) {
-      auto files = ref.watch(taskAttachmentFileGatewayProvider);
-      return createLocalProjectRepository(db, std::move(scope), repositoryClocks(ref), std::move(files));
-    });
-
-const Provider<std::shared_ptr<AreaRepositoryImpl>> areaRepositoryProvider =
-    repositoryProvider<AreaRepositoryImpl>("areaRepositoryProvider", [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-      return createLocalAreaRepository(db, std::move(scope), repositoryClocks(ref));
-    });
-
-const Provider<std::shared_ptr<ProjectSectionRepositoryImpl>> projectSectionRepositoryProvider =
-    repositoryProvider<ProjectSectionRepositoryImpl>(
-        "projectSectionRepositoryProvider", [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-          return createLocalProjectSectionRepository(db, std::move(scope), repositoryClocks(ref));
-        });
-
-const Provider<std::shared_ptr<TagsRepositoryImpl>> tagsRepositoryProvider =
-    repositoryProvider<TagsRepositoryImpl>("tagsRepositoryProvider", [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-      return createLocalTagsRepository(db, std::move(scope), repositoryClocks(ref));
-    });
-
-const Provider<std::shared_ptr<SidebarPlacementRepositoryImpl>> sidebarPlacementRepositoryProvider =
-    repositoryProvider<SidebarPlacementRepositoryImpl>(
-        "sidebarPlacementRepositoryProvider", [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-          return createLocalSidebarPlacementRepository(db, std::move(scope), repositoryClocks(ref));
-        });
-
-const Provider<std::shared_ptr<RecentlyDeletedRepository>> recentlyDeletedRepositoryProvider =
-    repositoryProvider<RecentlyDeletedRepository>(
-        "recentlyDeletedRepositoryProvider", [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-          auto files = ref.watch(taskAttachmentFileGatewayProvider);
-          return createLocalRecentlyDeletedRepository(db, std::move(scope), repositoryClocks(ref), std::move(files));
-        });
-
-const Provider<std::shared_ptr<AttachmentsRepositoryImpl>> attachmentsRepositoryProvider =
-    repositoryProvider<AttachmentsRepositoryImpl>("attachmentsRepositoryProvider",
-                                                  [](LocalDatabase& db, LocalTaskScope scope, ProviderRef&) {
-                                                    return createLocalAttachmentsRepository(db, std::move(scope));
-                                                  });
-
-const Provider<std::shared_ptr<SmartListRepository>> smartListRepositoryProvider =
-    repositoryProvider<SmartListRepository>("smartListRepositoryProvider",
-                                            [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-                                              return createLocalSmartListRepository(db, std::move(scope),
-                                                                                    repositoryClocks(ref));
-                                            });
-
-const Provider<std::shared_ptr<TaskViewRepository>> taskViewRepositoryProvider =
-    repositoryProvider<TaskViewRepository>("taskViewRepositoryProvider",
-                                           [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-                                             return std::make_unique<LocalTaskViewRepository>(
-                                                 db, std::move(scope), ref.watch(utcClockProvider));
-                                           });
-
-const Provider<std::shared_ptr<SyncRejectionRepository>> syncRejectionRepositoryProvider =
-    repositoryProvider<SyncRejectionRepository>("syncRejectionRepositoryProvider",
-                                                [](LocalDatabase& db, LocalTaskScope scope, ProviderRef& ref) {
-                                                  return std::make_unique<LocalSyncRejectionRepository>(
-                                                      db, std::move(scope), ref.watch(utcClockProvider));
-                                                });
-
 const ProviderFamily<AsyncValue<TaskList>, SystemTaskListId> systemListTasksStreamProvider =
-    streamFamily<TaskList, SystemTaskListId>("systemListTasksStreamProvider", false,
-                                             [](ProviderRef& ref, SystemTaskListId list) {
-                                               const auto day = parseDateOnly(ref.watch(localCalendarDayStringProvider));
-                                               auto tasks = heldFor(ref, ref.watch(taskRepositoryProvider));
-                                               return tasks->watchSystemTaskListTasks(list, day);
-                                             });
+    streamFamily<TaskList, SystemTaskListId>(
+        "systemListTasksStreamProvider", false, [](ProviderRef& ref, SystemTaskListId list) {
+          const auto day = parseDateOnly(ref.watch(localCalendarDayStringProvider));
+          return openAccountStream<TaskList>(
+              ref, [list, day](LocalDataCore& core) { return core.tasks->watchSystemTaskListTasks(list, day); });
+        });
 
 const Provider<AsyncValue<TaskList>> inboxTasksStreamProvider =
     StreamProvider<TaskList>::make("inboxTasksStreamProvider", [](ProviderRef& ref) {
       const auto day = parseDateOnly(ref.watch(localCalendarDayStringProvider));
       const auto since = ref.watch(completedTasksFinishedSinceProvider);
-      auto tasks = heldFor(ref, ref.watch(taskRepositoryProvider));
-      return tasks->watchInboxTasks(since, day);
+      return openAccountStream<TaskList>(
+          ref, [since, day](LocalDataCore& core) { return core.tasks->watchInboxTasks(since, day); });
     });
 
 const ProviderFamily<AsyncValue<TaskList>, std::string> projectTasksStreamProvider =
     streamFamily<TaskList, std::string>("projectTasksStreamProvider", true, [](ProviderRef& ref, const std::string& id) {
-      auto tasks = heldFor(ref, ref.watch(taskRepositoryProvider));
-      return tasks->watchProjectTasks(id);
+      return openAccountStream<TaskList>(ref, [id](LocalDataCore& core) { return core.tasks->watchProjectTasks(id); });
     });
 
 const ProviderFamily<AsyncValue<TaskList>, std::string> areaContentTasksStreamProvider =
     streamFamily<TaskList, std::string>("areaContentTasksStreamProvider", true,
                                         [](ProviderRef& ref, const std::string& id) {
-                                          auto tasks = heldFor(ref, ref.watch(taskRepositoryProvider));
-                                          return tasks->watchAreaContentTasks(id);
+                                          return openAccountStream<TaskList>(ref, [id](LocalDataCore& core) {
+                                            return core.tasks->watchAreaContentTasks(id);
+                                          });
                                         });
 
 const ProviderFamily<AsyncValue<std::optional<Task>>, std::string> taskByIdStreamProvider =
-    streamFamily<std::optional<Task>, std::string>("taskByIdStreamProvider", true,
-                                                   [](ProviderRef& ref, const std::string& id) {
-                                                     auto tasks = heldFor(ref, ref.watch(taskRepositoryProvider));
-                                                     return tasks->watchTaskById(id);
-                                                   });
+    streamFamily<std::optional<Task>, std::string>(
+        "taskByIdStreamProvider", true, [](ProviderRef& ref, const std::string& id) {
+          return openAccountStream<std::optional<Task>>(
+              ref, [id](LocalDataCore& core) { return core.tasks->watchTaskById(id); });
+        });
 
 const Provider<AsyncValue<std::vector<Tag>>> tagsStreamProvider =
     StreamProvider<std::vector<Tag>>::make("tagsStreamProvider", [](ProviderRef& ref) {
-      auto tags = heldFor(ref, ref.watch(tagsRepositoryProvider));
-      return tags->watchTags();
+      return openAccountStream<std::vector<Tag>>(ref, [](LocalDataCore& core) { return core.tags->watchTags(); });
     });
 
 const ProviderFamily<AsyncValue<TaskViewState>, SystemTaskListId> storedTaskViewStateProvider =
-    streamFamily<TaskViewState, SystemTaskListId>("storedTaskViewStateProvider", true,
-                                                  [](ProviderRef& ref, SystemTaskListId list) {
-                                                    auto views = heldFor(ref, ref.watch(taskViewRepositoryProvider));
-                                                    return views->watchScope(SystemTaskListScope{list});
-                                                  });
+    streamFamily<TaskViewState, SystemTaskListId>(
+        "storedTaskViewStateProvider", true, [](ProviderRef& ref, SystemTaskListId list) {
+          return openAccountStream<TaskViewState>(
+              ref, [list](LocalDataCore& core) { return core.taskViews->watchScope(SystemTaskListScope{list}); });
+        });
 
 }  // namespace velmo

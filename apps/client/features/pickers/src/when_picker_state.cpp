@@ -39,6 +39,23 @@ void WhenPickerState::moveHighlight(int step) {
   if (!index || !std::holds_alternative<WhenTodaySubmenuEntry>(entries_[*index])) submenuOpen_ = false;
 }
 
+bool WhenPickerState::hover(std::size_t index) {
+  if (index >= entries_.size()) return false;
+  highlightedId_ = ids_[index];
+  const bool onToday = std::holds_alternative<WhenTodaySubmenuEntry>(entries_[index]);
+  if (onToday) submenuOpen_ = true;
+  return submenuOpen_ && !onToday;
+}
+
+void WhenPickerState::toggleSubmenu() {
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    if (!std::holds_alternative<WhenTodaySubmenuEntry>(entries_[index])) continue;
+    highlightedId_ = ids_[index];
+    submenuOpen_ = !submenuOpen_;
+    return;
+  }
+}
+
 bool WhenPickerState::openSubmenu() {
   const auto index = highlightedIndex();
   if (!index || !std::holds_alternative<WhenTodaySubmenuEntry>(entries_[*index])) return false;

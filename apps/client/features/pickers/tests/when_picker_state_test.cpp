@@ -29,6 +29,24 @@ TEST(WhenPickerState, EscapeInTheSubmenuClosesOnlyIt) {
   EXPECT_FALSE(picker.submenuOpen()) << "leaving the Today row closes it";
 }
 
+TEST(WhenPickerState, ThePointerOpensTheSubmenuOnTodayAndAsksForItsCloseElsewhere) {
+  WhenPickerState picker(inputs({TaskWhenSlot::morning}));
+  EXPECT_FALSE(picker.hover(0));
+  EXPECT_TRUE(picker.submenuOpen());
+  EXPECT_TRUE(picker.hover(1)) << "the view closes it after its delay";
+  EXPECT_TRUE(picker.submenuOpen());
+  EXPECT_EQ(picker.highlightedIndex(), 1u);
+  picker.closeSubmenu();
+  EXPECT_FALSE(picker.hover(2));
+  picker.toggleSubmenu();
+  EXPECT_TRUE(picker.submenuOpen());
+  EXPECT_EQ(picker.highlightedIndex(), 0u) << "the chevron highlights its row";
+  picker.toggleSubmenu();
+  EXPECT_FALSE(picker.submenuOpen());
+  picker.hover(99);
+  EXPECT_EQ(picker.highlightedIndex(), 0u) << "a row that is not listed changes nothing";
+}
+
 TEST(WhenPickerState, WithoutMorningOrAfternoonTheForwardArrowIsNotTaken) {
   WhenPickerState picker(inputs({TaskWhenSlot::evening}));
   picker.moveHighlight(1);

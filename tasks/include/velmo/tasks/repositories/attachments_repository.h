@@ -7,23 +7,12 @@
 
 #include "velmo/base/observable.h"
 #include "velmo/local_db/local_database.h"
+#include "velmo/tasks/domain/task_attachment_rules.h"
 #include "velmo/tasks/models/task.h"
 #include "velmo/tasks/repositories/local_task_scope.h"
 #include "velmo/tasks/repositories/repository_streams.h"
 
 namespace velmo {
-
-// One attachment as the Files and Attachments page lists it: with its task
-// and the state of its file on this device.
-struct TaskAttachmentItem {
-  TaskAttachment attachment;
-  std::string taskId;
-  std::string taskTitle;
-  bool isTaskCompleted = false;  // a canceled task counts as not completed
-  TaskAttachmentDeviceState deviceState = TaskAttachmentDeviceState::notLocal;  // notLocal without a file row
-  std::optional<TaskAttachmentTransferErrorCode> transferErrorCode;
-  bool operator==(const TaskAttachmentItem&) const = default;
-};
 
 // Every attachment of the open account still in use (not removed, its task
 // not in Recently Deleted), newest first. Reads only.

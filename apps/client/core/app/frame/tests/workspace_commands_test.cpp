@@ -24,7 +24,7 @@ class Router final : public AppFrameNavigation {
 class Toasts final : public AppToasts {
  public:
   void show(AppToast toast) override { titles.push_back(toast.title); }
-  void dismiss(const std::string&) override {}
+  void dismiss(std::string_view) override {}
   std::vector<std::string> titles;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "velmo/app_ui/app_colors.h"
+#include "velmo/tasks/models/completed_task_visibility.h"
 #include "velmo/tasks/models/task_when.h"
 
 namespace velmo {
@@ -17,7 +18,6 @@ enum class AppThemePreference { system, light, dark };
 enum class AppInterfaceScale { compact, standard, comfortable, large };
 enum class OpenOnTaskList { inbox, today, upcoming };
 enum class TodayTimesOfDay { none, evening, morningAndEvening, fullDay };
-enum class CompletedTaskVisibility { hideRightAway, untilLeaveList, untilEndOfDay };
 enum class WeekStart { system, monday, sunday };
 
 // Stored names (the JSON holds them) and display labels of every preference

@@ -30,6 +30,8 @@ class AppShellObject : public QObject {
   Q_PROPERTY(QString routeError READ routeError NOTIFY routeChanged)
   Q_PROPERTY(QVariantList toasts READ toasts NOTIFY toastsChanged)
   Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
+  // The sync button's model (SyncButtonModel); null until the accounts start.
+  Q_PROPERTY(QObject* syncButton READ syncButton NOTIFY syncButtonChanged)
 
  public:
   struct WindowActions {
@@ -46,6 +48,8 @@ class AppShellObject : public QObject {
 
   void attachRouter(AppRouter& router);
   void attachMenus(AppMenuBarModel& menus);
+  void attachSyncButton(QObject* syncButton);
+  QObject* syncButton() const { return syncButton_; }
 
   QString startupPhase() const;
   QString startupWaitingFor() const;
@@ -71,6 +75,7 @@ class AppShellObject : public QObject {
   void routeChanged();
   void toastsChanged();
   void menusChanged();
+  void syncButtonChanged();
 
  private:
   void takeToasts(const AppToastList& list);
@@ -78,6 +83,7 @@ class AppShellObject : public QObject {
 
   StartupSequence& startup_;
   AppToasts& appToasts_;
+  QObject* syncButton_ = nullptr;
   WindowActions actions_;
   AppRouter* router_ = nullptr;
   AppMenuBarModel* menuModel_ = nullptr;

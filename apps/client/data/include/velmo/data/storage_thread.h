@@ -21,6 +21,10 @@ class StorageThread {
                 StorageFacade<LocalDataCore>::OpenFailed onOpenFailed);
 
   StorageFacade<LocalDataCore>& facade() { return facade_; }
+  // The thread itself, for the sync engine's database work, which holds the
+  // core's database by reference: destroy the engine before this object, so
+  // that its last jobs run before the core is destroyed.
+  Scheduler& scheduler() { return thread_; }
 
  private:
   WorkerThread thread_;

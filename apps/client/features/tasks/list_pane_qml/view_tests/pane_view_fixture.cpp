@@ -35,7 +35,7 @@ OptionalTaskWhen whenOf(const QString& text) {
   return std::nullopt;
 }
 
-class DiscardingDiagnostics final : public Diagnostics {
+class DiscardingDiagnostics final : public WorkspaceDiagnostics {
  public:
   void breadcrumb(const std::string&, const std::string&, const BreadcrumbData&) override {}
   void reportCaughtError(std::exception_ptr, const std::string&) override {}
@@ -51,7 +51,7 @@ class PaneViewFixture::Toasts final : public AppToasts {
     shown.push_back(std::move(toast));
     Q_EMIT owner_.toastsChanged();
   }
-  void dismiss(const std::string& id) override {
+  void dismiss(std::string_view id) override {
     std::erase_if(shown, [&](const AppToast& t) { return t.id == id; });
     Q_EMIT owner_.toastsChanged();
   }
@@ -214,7 +214,7 @@ void PaneViewFixture::undo() { commands_->undo(); }
 void PaneViewFixture::pressToast(const QString& title) {
   for (const auto& toast : toasts_->shown) {
     if (QString::fromStdString(toast.title) != title || !toast.action) continue;
-    auto run = toast.action->run;
+    auto run = toast.action->callback;
     toasts_->dismiss(toast.id);
     run();
     return;

@@ -1,6 +1,7 @@
 #include "velmo/task_list_shared/mappers/locale_dates.h"
 
 #include <unicode/locid.h>
+#include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -31,18 +32,18 @@ std::string canonicalName(const std::string& posixName) {
   return icuKnows(locale) ? std::string(locale.getName()) : kFallbackLocale;
 }
 
-std::string formatDate(CalendarDay date, const char* pattern, const std::string& localeName) {
-  UErrorCode status = U_ZERO_ERROR;
+icu::Locale usableLocale(const std::string& localeName) {
   const icu::Locale locale = icu::Locale::createCanonical(localeName.c_str());
-  auto formatter = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern),
-                                                           icuKnows(locale) ? locale : icu::Locale(kFallbackLocale), status);
-  if (U_FAILURE(status)) return {};
+  return icuKnows(locale) ? locale : icu::Locale(kFallbackLocale);
+}
+
+std::string formatWith(icu::SimpleDateFormat& formatter, CalendarDay date) {
   // The day is a calendar day, not an instant: write it at noon UTC in UTC.
-  formatter->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+  formatter.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
   const auto noon = std::chrono::sys_days{date} + std::chrono::hours{12};
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(noon.time_since_epoch()).count();
   icu::UnicodeString text;
-  formatter->format(static_cast<UDate>(millis), text);
+  formatter.format(static_cast<UDate>(millis), text);
   std::string utf8;
   text.toUTF8String(utf8);
   return utf8;
@@ -63,6 +64,25 @@ std::string systemDateLocaleName(const EnvironmentLookup& environment) {
     if (value && !value->empty()) return canonicalName(*value);
   }
   return kFallbackLocale;
+}
+
+std::string formatDate(CalendarDay date, const char* pattern, const std::string& localeName) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat formatter(icu::UnicodeString(pattern), usableLocale(localeName), status);
+  if (U_FAILURE(status)) return {};
+  return formatWith(formatter, date);
+}
+
+std::string formatDateSkeleton(CalendarDay date, const char* skeleton, const std::string& localeName) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = usableLocale(localeName);
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+  if (U_FAILURE(status)) return {};
+  const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+  if (U_FAILURE(status)) return {};
+  icu::SimpleDateFormat formatter(pattern, locale, status);
+  if (U_FAILURE(status)) return {};
+  return formatWith(formatter, date);
 }
 
 std::string formatShortDateChip(CalendarDay date, const std::string& localeName) {

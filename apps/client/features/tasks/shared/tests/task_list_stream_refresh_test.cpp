@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "velmo/base/manual_scheduler.h"
 #include "velmo/data/repositories/repository_providers.h"
 #include "velmo/task_list_shared/providers/task_list_stream_refresh.h"
 
@@ -9,15 +10,22 @@ namespace velmo {
 namespace {
 
 TEST(TaskListStreamRefreshTest, RetryingOneListRefreshesOnlyItsStream) {
-  auto database = std::make_shared<LocalDatabase>(SqliteConnection::open(":memory:"),
-                                                  [] { return Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}}; });
-  database->open();
+  // Storage and application turns on one manual scheduler, on this thread.
+  ManualScheduler turns;
+  LocalDatabase* database = nullptr;
+  LocalDataStorage storage(turns, turns, [&] {
+    const UtcClock clock = [] { return Instant{std::chrono::sys_days{std::chrono::year{2026} / 1 / 5}}; };
+    auto opened = std::make_unique<LocalDatabase>(SqliteConnection::open(":memory:"), clock);
+    opened->open();
+    auto core = openLocalDataCore(std::move(opened), turns);
+    openAccountRepositories(*core, LocalTaskScope{"account-1", "account-1"}, RepositoryClocks::system());
+    database = core->database.get();
+    return core;
+  });
+  turns.runPending();
   ProviderContainer container({
       ProviderContainer::overrideWith(openAccountIdProvider.withValue(std::string("account-1"))),
-      ProviderContainer::overrideWith(localDatabaseProvider.withBody([database](ProviderRef& ref) {
-        ref.watch(localTaskScopeProvider);
-        return database;
-      })),
+      ProviderContainer::overrideWith(localDataStorageProvider.withValue(&storage)),
       ProviderContainer::overrideWith(localCalendarDayProvider.withValue(CalendarDay{std::chrono::year{2026} / 1 / 5})),
   });
   // Every list fails to load while its table is out of reach.
@@ -32,15 +40,18 @@ TEST(TaskListStreamRefreshTest, RetryingOneListRefreshesOnlyItsStream) {
   auto inboxPage = watching(inboxTasksStreamProvider, inbox);
   auto anytimePage = watching(systemListTasksStreamProvider(SystemTaskListId::anytime), anytime);
   auto somedayPage = watching(systemListTasksStreamProvider(SystemTaskListId::someday), someday);
+  turns.runPending();
   ASSERT_TRUE(std::holds_alternative<AsyncError>(anytime));
   database->execute("ALTER TABLE tasks_away RENAME TO tasks");
 
   invalidateTaskListTasksStream(container, SystemTaskListId::anytime);
+  turns.runPending();
   EXPECT_TRUE(valueOf(anytime));
   EXPECT_TRUE(std::holds_alternative<AsyncError>(inbox));
   EXPECT_TRUE(std::holds_alternative<AsyncError>(someday));
 
   invalidateTaskListTasksStream(container, std::nullopt);
+  turns.runPending();
   EXPECT_TRUE(valueOf(inbox));
   EXPECT_TRUE(std::holds_alternative<AsyncError>(someday));
 }

@@ -37,7 +37,7 @@ using ActionTable = std::map<IntentType, CommandHandler>;
 // The pages' generic action: leaves the breadcrumb "command: <name>" in the
 // category "action", then runs. Disabled, it is never invoked by a key.
 CommandHandler commandAction(std::function<void(const Intent&)> onInvoke,
-                             std::function<bool(const Intent&)> enabledWhen, std::shared_ptr<Diagnostics> diagnostics);
+                             std::function<bool(const Intent&)> enabledWhen, std::shared_ptr<WorkspaceDiagnostics> diagnostics);
 
 // The text-editing undo or redo for the whole window: in a text field the
 // field's own undo answers (or nothing, when it has none); elsewhere the

@@ -13,7 +13,7 @@ namespace velmo {
 // Where a screen's write failures are shown and reported.
 struct WorkspaceFeedback {
   std::shared_ptr<AppToasts> toasts;
-  std::shared_ptr<Diagnostics> diagnostics;
+  std::shared_ptr<WorkspaceDiagnostics> diagnostics;
 };
 
 inline constexpr const char* kWriteErrorToastId = "workspace.write-error";

@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "velmo/base/observable.h"
-#include "velmo/base/scheduler.h"
+#include "velmo/data/local_data_storage.h"
+#include "velmo/tasks/repositories/repository_clocks.h"
 
 namespace velmo {
 
@@ -58,6 +59,16 @@ class AccountTransfers {
   virtual void cancelAll(Completion done) = 0;
 };
 
+// Transfers with nothing to move: the open account's controller until the
+// attachments feature gives its own, and the tests' stand-in.
+class NoAccountTransfers final : public AccountTransfers {
+ public:
+  void start() override {}
+  void resumeInterruptedTransfers(Completion done) override { done({}); }
+  void resumeClaimed(Completion done) override { done({}); }
+  void cancelAll(Completion done) override { done({}); }
+};
+
 // A running reminder reconciler.
 class AccountReminders {
  public:
@@ -66,10 +77,10 @@ class AccountReminders {
 };
 
 struct AccountServices {
-  Scheduler* application = nullptr;
-  // Where the database work runs; the database belongs to it.
-  Scheduler* storage = nullptr;
   std::shared_ptr<SessionSyncEngine> syncEngine;
+  // The clocks of the open account's repositories; called on the storage
+  // thread. None: the system's clocks.
+  RepositoryClocks clocks;
 
   // A new transfer controller for the open account; may throw.
   std::function<std::shared_ptr<AccountTransfers>()> makeTransfers;

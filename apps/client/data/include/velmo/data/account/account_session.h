@@ -58,10 +58,14 @@ std::set<std::string> localDataAccountIds(LocalDatabase& database);
 
 // The one owner of an account's local data and of the services that run
 // while it is open. Operations run strictly one after another, in call
-// order; a failed one reaches only its caller. Application thread only.
+// order, and answer in that order; a failed one reaches only its caller.
+// Application thread only: every database job goes through the storage
+// facade, which must outlive the session. While an account is open the data
+// core holds the repositories of its scope: they are built before the state
+// becomes AccountOpen and dropped before it becomes AccountSignedOut.
 class AccountSession : public std::enable_shared_from_this<AccountSession> {
  public:
-  static std::shared_ptr<AccountSession> create(AccountServices services, std::shared_ptr<LocalDatabase> database);
+  static std::shared_ptr<AccountSession> create(AccountServices services, LocalDataStorage& storage);
   ~AccountSession();
   AccountSession(const AccountSession&) = delete;
   AccountSession& operator=(const AccountSession&) = delete;
@@ -76,6 +80,9 @@ class AccountSession : public std::enable_shared_from_this<AccountSession> {
             std::function<void(AccountOutcome<AccountOpenResult>)> done = {});
   // Closes the open account, removing its local data when asked.
   void close(bool clearData, Completion done = {});
+  // The same for the named account only: when its turn comes and another
+  // account is open, nothing happens (a superseded opening closes itself).
+  void close(bool clearData, std::optional<std::string> onlyAccount, Completion done);
   // The open account's backend session ended: sync and transfers stop.
   void requireSignIn(Completion done = {});
   // Not queued: forwards to requireSignIn for the open account, else makes
@@ -86,19 +93,20 @@ class AccountSession : public std::enable_shared_from_this<AccountSession> {
   void resumeClaimedTransfers(Completion done = {});
 
   // Stops what runs for the account without waiting; the engine and the
-  // database belong to others and stay as they are.
+  // database belong to others and stay as they are (the repositories of an
+  // open account stay in the core until the next open or close).
   void dispose();
 
  private:
   enum class Ownership { needsConfirmation, clear, keep };
 
-  AccountSession(AccountServices services, std::shared_ptr<LocalDatabase> database);
+  AccountSession(AccountServices services, LocalDataStorage& storage);
 
   template <class T>
   void serialize(std::function<void(std::function<void(AccountOutcome<T>)>)> action,
                  std::function<void(AccountOutcome<T>)> done);
   template <class T>
-  void onStorage(std::function<T(LocalDatabase&)> job, std::function<void(AccountOutcome<T>)> done);
+  void onStorage(std::function<T(LocalDataCore&)> job, std::function<void(AccountOutcome<T>)> done);
 
   void setState(AccountSessionState state);
   bool isOpenFor(const std::string& accountId) const;
@@ -125,7 +133,7 @@ class AccountSession : public std::enable_shared_from_this<AccountSession> {
   void writeDefaultTags(const std::string& accountId);
 
   AccountServices services_;
-  std::shared_ptr<LocalDatabase> database_;
+  LocalDataStorage& storage_;
   AccountSessionState state_ = AccountSignedOut{};
   Subject<AccountSessionState> changes_;
   OperationChain operations_;

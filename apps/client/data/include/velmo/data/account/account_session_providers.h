@@ -8,15 +8,10 @@
 
 namespace velmo {
 
-class LocalDatabase;
-
-// The program's one database for the whole run, whichever account's rows it
-// holds; start-up overrides it with the synced database.
-extern const Provider<std::shared_ptr<LocalDatabase>> syncedLocalDatabaseProvider;
 // What the account session drives; start-up overrides it.
 extern const Provider<std::shared_ptr<const AccountServices>> accountSessionServicesProvider;
-// The account session, kept for the application's life. While it lives,
-// openAccountIdProvider follows its state.
+// The account session over localDataStorageProvider's facade, kept for the
+// application's life. While it lives, openAccountIdProvider follows its state.
 extern const Provider<std::shared_ptr<AccountSession>> accountSessionProvider;
 
 }  // namespace velmo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace velmo {
 
 // The open account's refusals the user has not seen, newest first, as the
 // Sync & Data settings show them: loading, the notices, or the read's error.
-// Follows syncRejectionRepositoryProvider's watchUnseen(); dropped when
+// Read on the storage thread (the repository's watchUnseen()); dropped when
 // nobody holds it.
 extern const Provider<AsyncValue<SyncRejectionNotices>> unseenSyncRejectionsProvider;
 
@@ -23,9 +24,9 @@ class UnseenSyncRejections {
   // "Try again" after a failed read: the state is built again over a new watch.
   void retry();
   // Dismisses the notice: marks a fixed copy of the ids seen as a workspace
-  // write that fails with "Unable to dismiss the notice."; true on success,
-  // never throws.
-  bool markSeen(std::vector<std::string> ids);
+  // write that fails with "Unable to dismiss the notice."; `done` hears
+  // whether it succeeded. Never throws.
+  void markSeen(std::vector<std::string> ids, std::function<void(bool)> done = {});
 
  private:
   ProviderContainer& container_;

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <memory>
-
 #include "velmo/data/local_data_maintenance.h"
 #include "velmo/data/providers/local_data_providers.h"
 #include "velmo/data/providers/provider_container.h"
 
 namespace velmo {
 
-// The open account's maintenance (export, summary), over its database, scope
-// and the UTC clock; rebuilt when one of them changes, dropped when nobody
-// holds it. It keeps the database it works on alive.
-extern const Provider<std::shared_ptr<LocalDataMaintenance>> localDataMaintenanceProvider;
-
-// The storage summary of the Sync & Data settings: the maintenance's
-// loadSummary(), or its failure; dropped when nobody holds it.
+// The storage summary of the Sync & Data settings: the open account's
+// LocalDataMaintenance::loadSummary(), read on the storage thread, or its
+// failure; read again when the account or the UTC clock changes, dropped
+// when nobody holds it. The export runs the same way, as a storage job over
+// a LocalDataMaintenance made in the job.
 extern const Provider<AsyncValue<LocalStorageSummary>> localStorageSummaryProvider;
 
 }  // namespace velmo

@@ -38,6 +38,10 @@ class TagsPickerSession {
   bool creating() const { return creating_; }
 
   void moveHighlight(int step);
+  // The pointer on a row.
+  void highlight(std::size_t index) {
+    if (index < options_.count()) highlighted_ = index;
+  }
   void activate();
   void choose(const Tag& tag);
 

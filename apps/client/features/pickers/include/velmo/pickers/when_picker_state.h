@@ -35,6 +35,12 @@ class WhenPickerState {
 
   void setQuery(std::u16string query);
   void moveHighlight(int step);
+  // The pointer on a row: highlights it; on the Today row it also opens the
+  // submenu. Returns whether the submenu is open over another row, which the
+  // view closes after a short delay (the pointer may be on its way into it).
+  bool hover(std::size_t index);
+  // The Today row's chevron.
+  void toggleSubmenu();
   // The forward arrow: taken only on the Today row with its submenu.
   bool openSubmenu();
   // Escape: taken only while the submenu is open, so a closed submenu lets

@@ -24,7 +24,7 @@ struct TaskListAppServices {
   UtcClock clock;
   std::function<CalendarDay()> today;
   std::shared_ptr<AppToasts> toasts;
-  std::shared_ptr<Diagnostics> diagnostics;
+  std::shared_ptr<WorkspaceDiagnostics> diagnostics;
   std::shared_ptr<UndoCommands> undo;
   std::shared_ptr<TaskListSelectionRequests> selectionRequests;
   std::shared_ptr<TaskListRevealRequests> revealRequests;

@@ -11,8 +11,9 @@
 
 namespace velmo {
 
+// The implementation, so a write may also read rows in the same job.
 template <class Receipt>
-using RepositoryCall = std::function<Result<Receipt, TaskFailure>(TaskRepository&)>;
+using RepositoryCall = std::function<Result<Receipt, TaskFailure>(TaskRepositoryImpl&)>;
 
 // One list write with its retries: runs the call on the storage thread; on
 // the UI thread hands a success to `onSuccess` (told whether it came from

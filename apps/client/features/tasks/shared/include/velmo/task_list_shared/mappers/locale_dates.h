@@ -17,6 +17,11 @@ EnvironmentLookup processEnvironment();
 // "POSIX", an empty value and a locale ICU has no data for give "en_US".
 std::string systemDateLocaleName(const EnvironmentLookup& environment = processEnvironment());
 
+// The day written with an ICU pattern ("EEEE") or skeleton ("MMMd", the
+// locale's own order) in the locale; empty when ICU refuses the pattern.
+std::string formatDate(CalendarDay date, const char* pattern, const std::string& localeName);
+std::string formatDateSkeleton(CalendarDay date, const char* skeleton, const std::string& localeName);
+
 // Weekday and day ("Tue 5") for a row's date chip; a locale ICU cannot use
 // writes English instead. Never throws.
 std::string formatShortDateChip(CalendarDay date, const std::string& localeName);

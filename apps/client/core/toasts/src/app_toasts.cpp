@@ -1,4 +1,4 @@
-#include "velmo/app_core/app_toasts.h"
+#include "velmo/app_toasts/app_toasts.h"
 
 #include <algorithm>
 
@@ -27,6 +27,11 @@ void AppToasts::dismiss(std::string_view id) {
 void AppToasts::dismissTitled(std::string_view title) {
   const auto shown = std::ranges::find(*toasts_, kWriteErrorId, &AppToast::id);
   if (shown != toasts_->end() && shown->title == title) dismiss(kWriteErrorId);
+}
+
+const AppToast* AppToasts::find(std::string_view id) const {
+  const auto shown = std::ranges::find(*toasts_, id, &AppToast::id);
+  return shown == toasts_->end() ? nullptr : &*shown;
 }
 
 void AppToasts::replace(std::vector<AppToast> next) {
