@@ -39,12 +39,10 @@ LiveTaskListPage::~LiveTaskListPage() { *alive_ = false; }
 
 std::unique_ptr<LiveTaskListPage> LiveTaskListPage::inbox(TaskListPageServices services,
                                                           std::function<void()> onChange) {
-  auto finishedSince = services.finishedSince;
-  auto today = services.today;
   return std::make_unique<LiveTaskListPage>(
       std::move(services), taskListConfigFor(SystemList::inbox),
-      [finishedSince, today](LocalDataCore& core) {
-        return core.tasks->watchInboxTasks(finishedSince ? finishedSince() : std::nullopt, today());
+      [](LocalDataCore& core, const ReadWindow& window) {
+        return core.tasks->watchInboxTasks(window.finishedSince, window.today);
       },
       [](TaskRepository& tasks, CalendarDay) { return readStoredOrder(tasks.watchInboxTasks()); },
       [](TaskRepository& tasks, const TaskReorderEvent& event, const std::vector<std::string>& order, CalendarDay) {
@@ -56,10 +54,20 @@ std::unique_ptr<LiveTaskListPage> LiveTaskListPage::inbox(TaskListPageServices s
 void LiveTaskListPage::start() {
   watch_.cancel();
   const std::weak_ptr<bool> weak = alive_;
+  const ReadWindow window{services_.today(), services_.finishedSince ? services_.finishedSince() : std::nullopt};
   watch_ = services_.storage->watch<TaskList>(
-      [open = open_](LocalDataCore& core) -> Observable<TaskList> {
-        if (!core.tasks) throw StateError("No account is open.");
-        return open(core);
+      // A list that cannot even be opened (no account, a damaged table)
+      // answers with its error, so the page shows it with "Try again".
+      [open = open_, window](LocalDataCore& core) -> Observable<TaskList> {
+        return Observable<TaskList>([&core, open, window](Observer<TaskList> out) -> Subscription {
+          try {
+            if (!core.tasks) throw StateError("No account is open.");
+            return open(core, window).subscribe(out);
+          } catch (...) {
+            out.error(std::current_exception());
+            return Subscription();
+          }
+        });
       },
       [this, weak](std::shared_ptr<const TaskList> list) {
         if (!weak.lock()) return;

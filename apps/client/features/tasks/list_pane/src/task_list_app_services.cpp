@@ -26,7 +26,22 @@ TaskListPaneServices TaskListAppContext::paneServices(TaskListClipboard* clipboa
   pane.clipboard = clipboard;
   pane.pickers = pickers;
   pane.selectionRequests = services_.selectionRequests;
+  pane.revealRequests = services_.revealRequests;
   return pane;
+}
+
+bool TaskListAppContext::isProjectsExpanded(const std::string& listKey) const {
+  if (services_.isProjectsExpanded) return services_.isProjectsExpanded(listKey);
+  return !collapsedThisRun_.contains(listKey);
+}
+
+void TaskListAppContext::setProjectsExpanded(bool expanded, const std::string& listKey) {
+  if (services_.setProjectsExpanded) return services_.setProjectsExpanded(expanded, listKey);
+  if (expanded) {
+    collapsedThisRun_.erase(listKey);
+  } else {
+    collapsedThisRun_.insert(listKey);
+  }
 }
 
 namespace {

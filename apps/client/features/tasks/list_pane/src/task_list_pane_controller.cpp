@@ -112,6 +112,7 @@ void TaskListPaneController::update(TaskListPaneInputs inputs) {
     arriving_.clear();
     completionState_ = inputs_.state;
     reapplyPendingCompletions();
+    applyPendingReveal();
     applySelectionRequest();
     changed();
     return;
@@ -125,6 +126,7 @@ void TaskListPaneController::update(TaskListPaneInputs inputs) {
   reapplyPendingCompletions();
   if (stateChanged) layouts_.reconcile(completionState_);
   detectNewProjectSection(inputs_.state);
+  applyPendingReveal();
   applySelectionRequest();
   if (dropModeChanged) layouts_.clear();
   changed();
@@ -139,7 +141,10 @@ void TaskListPaneController::setState(TaskListPaneState state) {
 void TaskListPaneController::setBranchVisible(bool visible) {
   if (visible == branchVisible_) return;
   branchVisible_ = visible;
-  if (visible) return;
+  if (visible) {
+    applyPendingReveal();
+    return;
+  }
   clearPendingCompletions();
   pendingSelection_.reset();
   arriving_.clear();
@@ -598,6 +603,21 @@ void TaskListPaneController::updateArrivals(const TaskListPaneState& before, con
   arriving_.insert(arriving.begin(), arriving.end());
 }
 
+void TaskListPaneController::applyPendingReveal() {
+  if (!services_.revealRequests || !branchVisible_ || !readyOf(inputs_.state)) return;
+  const auto source = asCreatable(inputs_.config.source);
+  if (!source) return;
+  const auto reveal = services_.revealRequests->take(*source);
+  if (!reveal) return;
+  if (const auto* task = std::get_if<TaskListRevealTask>(&reveal->target)) {
+    list_.selectItem(task->taskId);
+    if (reveal->openEditor && services_.editor) services_.editor->openEdit(inputs_.config.source, task->taskId);
+  } else if (const auto* section = std::get_if<TaskListRevealProjectSection>(&reveal->target)) {
+    list_.selectSection(section->sectionId);
+    list_.scrollToSection(section->sectionId);
+  }
+}
+
 void TaskListPaneController::applySelectionRequest() {
   if (!pendingSelection_ || !branchVisible_) return;
   const auto rendered = renderedState();
@@ -739,6 +759,62 @@ bool TaskListPaneController::handleKey(TaskListKey key, KeyModifiers modifiers, 
   const auto p = permissions();
   const auto intent = taskListIntentForKey(key, modifiers, {.apple = apple, .readOnly = p.readOnly, .canCreate = p.canCreate});
   return intent && run(*intent);
+}
+
+RowTagsPicker TaskListPaneController::rowTagsPicker(std::vector<std::string> targetIds) const {
+  return RowTagsPicker([this, ids = std::move(targetIds)] {
+    std::vector<Task> tasks;
+    for (const auto& id : ids) {
+      if (const auto task = renderedTaskById(id)) tasks.push_back(*task);
+    }
+    return tasks;
+  });
+}
+
+void TaskListPaneController::toggleRowTag(const std::vector<std::string>& targetIds, const std::string& tagName) {
+  auto requests = rowTagsPicker(targetIds).toggle(tagName);
+  if (inputs_.writes && !requests.empty()) inputs_.writes->updateTasksTags(std::move(requests));
+}
+
+void TaskListPaneController::clearRowTags(const std::vector<std::string>& targetIds) {
+  auto requests = rowTagsPicker(targetIds).clear();
+  if (inputs_.writes && !requests.empty()) inputs_.writes->updateTasksTags(std::move(requests));
+}
+
+TagShortcutModule TaskListPaneController::tagShortcuts() {
+  TagShortcutModule::Config config;
+  config.target = [this] {
+    const auto target = commandTarget();
+    TagShortcutTarget tags;
+    for (const auto& task : target.selectedTasks) tags.selectedTasks.push_back(*task);
+    if (target.cursorTask) tags.cursorTask = *target.cursorTask;
+    tags.listHasFocus = target.hasKeyboardFocus;
+    return tags;
+  };
+  config.applyTagUpdates = [this](std::vector<TaskTagsUpdateRequest> requests) {
+    if (inputs_.writes && !requests.empty()) inputs_.writes->updateTasksTags(tagRequestsByName(std::move(requests), tags_));
+  };
+  config.tags = tags_;
+  config.readOnly = inputs_.readOnly;
+  if (inputs_.callbacks.onTagFilter) {
+    config.onFilterByTag = [this](const Tag& tag) { handle(TaskListPaneTagFilterRequested{tag.id}); };
+  }
+  config.onOpenTagsPicker = [this] { openCursorTaskPicker(TaskListPickerKind::tags); };
+  return TagShortcutModule(std::move(config));
+}
+
+bool TaskListPaneController::handleTagShortcut(char letter, KeyModifiers modifiers) {
+  if (modifiers.meta) return false;
+  auto module = tagShortcuts();
+  for (const auto& binding : module.bindings()) {
+    const auto& keys = binding.keys;
+    if (keys.letter != letter || keys.control != modifiers.control || keys.alt != modifiers.alt ||
+        keys.shift != modifiers.shift) {
+      continue;
+    }
+    return module.invoke(binding.intent);
+  }
+  return false;
 }
 
 void TaskListPaneController::openCursorTaskPicker(TaskListPickerKind kind) {

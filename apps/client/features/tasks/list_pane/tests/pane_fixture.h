@@ -106,6 +106,7 @@ class PaneFixture : public DataCoreFixture {
     services.clipboard = &clipboard;
     services.pickers = &pickers;
     services.selectionRequests = selectionRequests;
+    services.revealRequests = revealRequests;
     return services;
   }
 
@@ -166,6 +167,7 @@ class PaneFixture : public DataCoreFixture {
   std::shared_ptr<ShownToasts> shown = std::make_shared<ShownToasts>();
   std::shared_ptr<RecordedDiagnostics> diagnostics = std::make_shared<RecordedDiagnostics>();
   std::shared_ptr<TaskListSelectionRequests> selectionRequests = std::make_shared<TaskListSelectionRequests>();
+  std::shared_ptr<TaskListRevealRequests> revealRequests = std::make_shared<TaskListRevealRequests>();
   std::shared_ptr<AppUndoHistory> history;
   std::shared_ptr<UndoCommands> commands;
   std::unique_ptr<UndoTaskWriteRecorder> undoRecorder;

@@ -2,6 +2,7 @@
 // real list, and the command table's rules over plain targets.
 
 #include "pane_fixture.h"
+#include "velmo/task_list_pane/row_tags_picker.h"
 #include "velmo/task_list_pane/task_list_workspace_sections.h"
 
 namespace velmo {
@@ -118,6 +119,82 @@ TEST_F(PaneCommandsTest, AReadOnlyPaneBindsNothingAndWritesNothing) {
   EXPECT_FALSE(pane->commandTable().isEnabled(CompleteSelectedTasksCommand{}));
 }
 
+TEST_F(PaneCommandsTest, TagLettersComeFirstButNeverTakeTheEditingKeys) {
+  const auto a = addTask("A");
+  const auto tagWithShortcut = [this](const std::string& name, const std::string& letter) {
+    return onCore([=](LocalDataCore& core) {
+      const auto tag = *core.tags->createTag(name);
+      return core.tags->updateTagWithReceipt(tag.id, TagUpdate{.shortcut = TagFieldSet<std::string>{letter}})->tag;
+    });
+  };
+  openInbox();
+  pane->setTags({tagWithShortcut("Work", "k"), tagWithShortcut("Venue", "v")});
+  select({a});
+  clipboard.content = {ClipboardText::Kind::text, "Pasted"};
+  // Control+K toggles the tag whose letter is K; the task stays open.
+  EXPECT_TRUE(pane->handleTagShortcut('K', kControl));
+  settle();
+  EXPECT_EQ(read(a).tags, (std::vector<std::string>{"Work"}));
+  EXPECT_EQ(read(a).status, TaskStatus::active);
+  // V stays with pasting.
+  EXPECT_FALSE(pane->handleTagShortcut('V', kControl));
+  EXPECT_TRUE(pane->handleKey(TaskListKey::v, kControl));
+  settle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"A", "Pasted"}));
+  // Control+Shift+T asks for the tags picker on the cursor task.
+  EXPECT_TRUE(pane->handleTagShortcut('T', {.shift = true, .control = true}));
+  ASSERT_FALSE(pickers.opened.empty());
+  EXPECT_EQ(pickers.opened.back().kind, TaskListPickerKind::tags);
+}
+
+TEST_F(PaneCommandsTest, AListThatCannotBeReadShowsItsErrorUntilTryAgainReadsIt) {
+  addTask("A");
+  onCore([](LocalDataCore& core) {
+    core.database->execute("ALTER TABLE tasks RENAME TO tasks_away");
+    return 0;
+  });
+  openInbox();
+  ASSERT_TRUE(std::holds_alternative<TaskListPaneError>(pane->inputs().state));
+  EXPECT_FALSE(std::get<TaskListPaneError>(pane->inputs().state).message.empty());
+  onCore([](LocalDataCore& core) {
+    core.database->execute("ALTER TABLE tasks_away RENAME TO tasks");
+    return 0;
+  });
+  page->retry();
+  settle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(PaneCommandsTest, ARevealSelectsItsTaskOnceAfterTheRouteArrived) {
+  const auto a = addTask("A");
+  addTask("B");
+  revealRequests->request(TaskListReveal{"/inbox", InboxTaskListSource{}, TaskListRevealTask{a}, true}, "/today");
+  openInbox();
+  EXPECT_TRUE(list.current.selectedItemIds().empty());  // still on its way
+  revealRequests->routeChanged("/inbox");
+  pane->setState(page->state());
+  EXPECT_EQ(list.current.selectedItemIds(), (std::vector<std::string>{a}));
+  EXPECT_EQ(editor.opened, (std::vector<std::string>{a}));
+  list.current = {};
+  pane->setState(page->state());
+  EXPECT_TRUE(list.current.selectedItemIds().empty());
+}
+
+TEST_F(PaneCommandsTest, TheRowTagsPickerWritesEveryTargetsWholeListAsOneStep) {
+  const auto a = addTask("A");
+  const auto b = addTask("B");
+  openInbox();
+  pane->toggleRowTag({a, b}, "Errand");
+  settle();
+  EXPECT_EQ(read(a).tags, (std::vector<std::string>{"Errand"}));
+  EXPECT_EQ(read(b).tags, (std::vector<std::string>{"Errand"}));
+  EXPECT_EQ(commands->state().undoLabel, "Change Tags");
+  pane->clearRowTags({a});
+  settle();
+  EXPECT_TRUE(read(a).tags.empty());
+  EXPECT_EQ(read(b).tags, (std::vector<std::string>{"Errand"}));
+}
+
 TEST_F(PaneCommandsTest, ActivationOpensTheEditorAndAddAsksForANewTaskAfterTheRow) {
   const auto a = addTask("A");
   openInbox();
@@ -211,6 +288,22 @@ TEST_F(PaneCommandsTest, AProjectSectionOpensItsTitleFieldOnlyWhenThisClientMade
   EXPECT_EQ(pane->sectionEditing(), (ProjectSectionEditing{"s3", "s3"}));
   EXPECT_EQ(creations->count(), 0);
   EXPECT_EQ(list.current.cursorSectionId(), "s3");
+}
+
+TEST_F(PaneCommandsTest, SectionsRenameTrimmedAndTheirDeleteShowsAToast) {
+  openInbox();
+  auto inputs = page->paneInputs();
+  std::vector<std::string> renames;
+  inputs.callbacks.onRenameSection = [&](const std::string& id, const std::string& title) {
+    renames.push_back(id + "=" + title);
+  };
+  inputs.callbacks.onDeleteSection = [](const std::string&, PaneDone<std::optional<UndoStepId>> done) { done(7); };
+  pane->update(inputs);
+  pane->handle(TaskListPaneProjectSectionRenamed{"s", "  \t "});
+  pane->handle(TaskListPaneProjectSectionRenamed{"s", "  Errands "});
+  EXPECT_EQ(renames, (std::vector<std::string>{"s=Errands"}));
+  pane->handle(TaskListPaneProjectSectionDeleted{"s"});
+  EXPECT_EQ(toastTitle(kTaskListDeletedToastId), "Section deleted");
 }
 
 // -- The command table over plain targets
@@ -406,6 +499,34 @@ TEST(TaskRowMenuTest, EntriesFollowTheTaskAndTheSelection) {
   const auto* repeat = findTaskRowMenuEntry(entries, "task-context-menu-repeat");
   ASSERT_NE(repeat, nullptr);
   EXPECT_EQ(repeat->children.front().kind, TaskRowMenuEntry::Kind::header);
+}
+
+TEST(RowTagsPickerTest, TogglesStartFromTheTagsShownNowAndFoldLetterCase) {
+  Task a;
+  a.id = "a";
+  a.tags = {"Home"};
+  Task b;
+  b.id = "b";
+  b.tags = {"home"};
+  std::vector<Task> shown{a, b};
+  const RowTagsPicker picker([&] { return shown; });
+  EXPECT_TRUE(picker.isApplied("HOME"));
+  EXPECT_EQ(picker.selectedTagNames(), (std::vector<std::string>{"Home"}));
+  // Choosing the tag applied to both takes both spellings off both.
+  auto requests = picker.toggle("Home");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].tagIds.empty());
+  EXPECT_TRUE(requests[1].tagIds.empty());
+
+  // Sync adds a tag to b after the picker opened: a toggle keeps it.
+  shown[1].tags = {"home", "Synced"};
+  shown[0].tags = {"Home"};
+  EXPECT_TRUE(picker.isPartlyApplied("Synced"));
+  requests = picker.toggle("Errand");
+  EXPECT_EQ(requests[0].tagIds, (std::vector<std::string>{"Home", "Errand"}));
+  EXPECT_EQ(requests[1].tagIds, (std::vector<std::string>{"home", "Synced", "Errand"}));
+  EXPECT_TRUE(picker.canClear());
+  EXPECT_EQ(picker.clear()[1].taskIds, (std::vector<std::string>{"b"}));
 }
 
 TEST(TaskListSectionsTest, SectionsCarryTheirHeaderAndReorderRules) {

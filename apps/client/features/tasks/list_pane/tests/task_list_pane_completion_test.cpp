@@ -132,6 +132,18 @@ TEST_F(PaneCompletionTest, LeavingTheListEndsTheBatchAndDropsHolds) {
   EXPECT_EQ(history->state().undoLabel, "Complete Task");
 }
 
+TEST_F(PaneCompletionTest, ABatchStillOpenWhenThePaneGoesIsEnded) {
+  const auto a = addTask("A");
+  const auto b = addTask("B");
+  openInbox();
+  tick(a);
+  pane.reset();  // before its exit timer fired
+  pane = std::make_unique<TaskListPaneController>(paneServices(), controller, [] {});
+  pane->update(page->paneInputs());
+  tick(b);
+  EXPECT_EQ(history->state().undoLabel, "Complete Task");
+}
+
 TEST_F(PaneCompletionTest, UndoOfACompletionSelectsItsTask) {
   const auto a = addTask("A");
   addTask("B");

@@ -63,9 +63,22 @@ FocusScope {
         }
     }
 
+    TaskListProjectsSlot {
+        id: projectsSlot
+        anchors.top: header.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, pane.maxContentWidth)
+        visible: paneModel.projects.length > 0
+        height: visible ? implicitHeight : 0
+        projects: paneModel.projects
+        expanded: paneModel.projectsExpanded
+        onToggled: paneModel.toggleProjects()
+        onProjectOpened: id => paneModel.openProject(id)
+    }
+
     Item {
         id: body
-        anchors.top: header.bottom
+        anchors.top: projectsSlot.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, pane.maxContentWidth)
@@ -102,6 +115,7 @@ FocusScope {
                     title: parent ? parent.title : ""
                     isCursor: parent ? parent.isCursor : false
                     editing: sectionId.length > 0 && paneModel.editingSectionId === sectionId
+                    menuEntries: pane.sectionMenu(sectionId, paneModel.revision)
                     onRenamed: text => paneModel.renameSection(sectionId, text)
                     onEditingFinished: paneModel.setSectionEditing(sectionId, false)
                 }
@@ -146,6 +160,19 @@ FocusScope {
                 color: Theme.colors.textTertiary
             }
         }
+    }
+
+    // A project section's header menu: rename and delete, as the page allows.
+    function sectionMenu(sectionId) {
+        if (!paneModel.isProjectSection(sectionId)) return []
+        const entries = []
+        if (paneModel.canRenameSections)
+            entries.push({ key: "section-menu-rename", label: "Rename Section", icon: Icons.glyph("pencil", 300),
+                           onPressed: () => paneModel.setSectionEditing(sectionId, true) })
+        if (paneModel.canDeleteSections)
+            entries.push({ key: "section-menu-delete", label: "Delete Section", icon: Icons.glyph("trash-2", 300),
+                           destructive: true, onPressed: () => paneModel.deleteSection(sectionId) })
+        return entries
     }
 
     // The row's menu at a window point; pickers chosen from it open there.

@@ -9,6 +9,8 @@ Item {
     property string title: ""
     property bool isCursor: false
     property bool editing: false
+    // The header's menu entries (empty: no menu); a right click opens them.
+    property var menuEntries: []
     signal renamed(string text)
     signal editingFinished()
 
@@ -55,6 +57,12 @@ Item {
             textStyle: Theme.text.bodyTextStrong
             color: Theme.colors.textFaint
         }
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: header.menuEntries.length > 0 && !header.editing
+        acceptedButtons: Qt.RightButton
+        onPressed: mouse => KitRoutes.showContextMenu(header, header.menuEntries, mouse.x, mouse.y, false)
     }
     Rectangle {
         id: rule

@@ -176,9 +176,19 @@ void TaskListPaneModel::openSource(std::shared_ptr<TaskListAppContext> context,
   pane_ = std::make_unique<TaskListPaneController>(context_->paneServices(this, this), list, [this] { refresh(); });
   pane_->setBranchVisible(branchVisible_);
   pane_->update(source_->paneInputs());
+  // The user's tags, for the tag letters.
+  tagsWatch_ = context_->services().storage->watch<std::vector<Tag>>(
+      [](LocalDataCore& core) -> Observable<std::vector<Tag>> {
+        if (!core.tags) throw std::runtime_error("No account is open.");
+        return core.tags->watchTags();
+      },
+      [this](std::shared_ptr<const std::vector<Tag>> tags) {
+        if (pane_) pane_->setTags(*tags);
+      });
 }
 
 void TaskListPaneModel::close() {
+  tagsWatch_.cancel();
   pane_.reset();
   source_.reset();
   context_.reset();
@@ -274,14 +284,17 @@ void TaskListPaneModel::setCompleted(const QString& taskId, bool completed) {
 
 bool TaskListPaneModel::handleKey(int key, int modifiers) {
   if (!pane_) return false;
-  const auto paneKey = paneKeyFor(key);
-  if (!paneKey) return false;
   const auto qtModifiers = Qt::KeyboardModifiers(modifiers);
   const KeyModifiers held{.shift = qtModifiers.testFlag(Qt::ShiftModifier),
                           .control = qtModifiers.testFlag(Qt::ControlModifier),
                           .alt = qtModifiers.testFlag(Qt::AltModifier),
                           .meta = qtModifiers.testFlag(Qt::MetaModifier)};
-  return pane_->handleKey(*paneKey, held, apple_);
+  // Tag letters are bound before the list's commands.
+  if (key >= Qt::Key_A && key <= Qt::Key_Z && pane_->handleTagShortcut(static_cast<char>('A' + (key - Qt::Key_A)), held)) {
+    return true;
+  }
+  const auto paneKey = paneKeyFor(key);
+  return paneKey && pane_->handleKey(*paneKey, held, apple_);
 }
 
 QVariantList TaskListPaneModel::menuEntries(const QString& taskId) const {
@@ -311,6 +324,73 @@ void TaskListPaneModel::renameSection(const QString& sectionId, const QString& t
 
 void TaskListPaneModel::setSectionEditing(const QString& sectionId, bool editing) {
   if (pane_) pane_->handle(TaskListPaneProjectSectionEditingChanged{sectionId.toStdString(), editing});
+}
+
+QVariantList TaskListPaneModel::projects() const {
+  QVariantList values;
+  if (!pane_ || !pane_->inputs().config.projects) return values;
+  const auto* ready = readyOf(pane_->inputs().state);
+  if (!ready) return values;
+  for (const auto& project : ready->projects) {
+    values.push_back(QVariantMap{{"id", qs(project.id)}, {"title", qs(project.title)},
+                                 {"areaName", qs(project.areaName.value_or(""))}});
+  }
+  return values;
+}
+
+bool TaskListPaneModel::projectsExpanded() const {
+  return pane_ && context_ && context_->isProjectsExpanded(preferenceKey(pane_->inputs().config.source));
+}
+
+void TaskListPaneModel::toggleProjects() {
+  if (!pane_ || !context_) return;
+  context_->setProjectsExpanded(!projectsExpanded(), preferenceKey(pane_->inputs().config.source));
+  refresh();
+}
+
+QString TaskListPaneModel::tagState(const QStringList& targetIds, const QString& tagName) const {
+  if (!pane_) return QStringLiteral("none");
+  const auto picker = pane_->rowTagsPicker(stdList(targetIds));
+  if (picker.isPartlyApplied(tagName.toStdString())) return QStringLiteral("partial");
+  return picker.isApplied(tagName.toStdString()) ? QStringLiteral("applied") : QStringLiteral("none");
+}
+
+QStringList TaskListPaneModel::selectedTagNames(const QStringList& targetIds) const {
+  return pane_ ? qsList(pane_->rowTagsPicker(stdList(targetIds)).selectedTagNames()) : QStringList();
+}
+
+void TaskListPaneModel::toggleTag(const QStringList& targetIds, const QString& tagName) {
+  if (pane_) pane_->toggleRowTag(stdList(targetIds), tagName.toStdString());
+}
+
+void TaskListPaneModel::clearTags(const QStringList& targetIds) {
+  if (pane_) pane_->clearRowTags(stdList(targetIds));
+}
+
+void TaskListPaneModel::openProject(const QString& projectId) {
+  if (pane_) pane_->handle(TaskListPaneProjectOpened{projectId.toStdString()});
+}
+
+void TaskListPaneModel::deleteSection(const QString& sectionId) {
+  if (pane_) pane_->handle(TaskListPaneProjectSectionDeleted{sectionId.toStdString()});
+}
+
+bool TaskListPaneModel::isProjectSection(const QString& sectionId) const {
+  if (!pane_) return false;
+  const auto rendered = pane_->renderedState();
+  const auto* ready = readyOf(rendered);
+  if (!ready) return false;
+  const std::string id = sectionId.toStdString();
+  return std::ranges::any_of(ready->sections, [&](const TaskSection& section) {
+    return section.id == id && section.role == TaskSectionRole::projectSection;
+  });
+}
+
+bool TaskListPaneModel::canRenameSections() const {
+  return pane_ && !pane_->permissions().readOnly && pane_->permissions().canRenameSections;
+}
+bool TaskListPaneModel::canDeleteSections() const {
+  return pane_ && !pane_->permissions().readOnly && pane_->permissions().canDeleteSections;
 }
 
 void TaskListPaneModel::raise(const TaskWorkspaceTaskListIntent& intent) {

@@ -61,21 +61,40 @@ class PaneViewFixture::Toasts final : public AppToasts {
   PaneViewFixture& owner_;
 };
 
-// Today in its time-of-day sections, as its page will show it.
+// Today in its time-of-day sections, as its page will show it, with the
+// account's active projects in its projects block.
 static std::unique_ptr<TaskListPaneSource> todaySource(TaskListAppContext& context, std::function<void()> onChange) {
   class Today final : public TaskListPaneSource {
    public:
     Today(TaskListAppContext& context, std::function<void()> onChange)
         : page_(std::make_unique<LiveTaskListPage>(
               context.pageServices(), taskListConfigFor(SystemList::today),
-              [](LocalDataCore& core) { return core.tasks->watchSystemTaskListTasks(SystemTaskListId::today, kToday); },
-              std::nullopt, std::nullopt, std::move(onChange), [](const TaskList& open) {
+              [](LocalDataCore& core, const LiveTaskListPage::ReadWindow& window) {
+                return core.tasks->watchSystemTaskListTasks(SystemTaskListId::today, window.today);
+              },
+              std::nullopt, std::nullopt, onChange,
+              [](const TaskList& open) {
                 return buildSystemTaskListTimeOfDaySections(open, {TaskWhenSlot::evening}, todaySectionNames());
-              })) {}
-    TaskListPaneInputs paneInputs() const override { return page_->paneInputs(); }
+              })) {
+      projectsWatch_ = context.services().storage->watch<std::vector<Project>>(
+          [](LocalDataCore& core) { return core.projects->watchActiveProjects(); },
+          [this, onChange](std::shared_ptr<const std::vector<Project>> projects) {
+            projects_.clear();
+            for (const auto& project : *projects) projects_.push_back({project.id, project.title, std::nullopt});
+            if (onChange) onChange();
+          });
+    }
+    TaskListPaneInputs paneInputs() const override {
+      auto inputs = page_->paneInputs();
+      inputs.config.projects = TaskListProjectsConfig{};
+      if (auto* ready = std::get_if<TaskListPaneReady>(&inputs.state)) ready->projects = projects_;
+      return inputs;
+    }
 
    private:
     std::unique_ptr<LiveTaskListPage> page_;
+    std::vector<TaskListProject> projects_;
+    Subscription projectsWatch_;
   };
   return std::make_unique<Today>(context, std::move(onChange));
 }
@@ -178,6 +197,16 @@ QStringList PaneViewFixture::inboxTitles() {
             for (const auto& title : *answer) titles.push_back(QString::fromStdString(title));
           }));
   return titles;
+}
+
+QString PaneViewFixture::addProject(const QString& title) {
+  QString id;
+  facade_->run([name = title.toStdString()](LocalDataCore& core) { return core.projects->createProject(name); },
+               std::function<void(std::expected<Result<Project, TaskFailure>, std::exception_ptr>)>(
+                   [&](std::expected<Result<Project, TaskFailure>, std::exception_ptr> answer) {
+                     if (answer && *answer) id = QString::fromStdString((*answer)->id);
+                   }));
+  return id;
 }
 
 void PaneViewFixture::undo() { commands_->undo(); }

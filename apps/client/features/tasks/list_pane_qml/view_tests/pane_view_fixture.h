@@ -30,6 +30,7 @@ class PaneViewFixture : public QObject {
   // "YYYY-MM-DD"; "deadline" is "" or a date. Gives its id.
   Q_INVOKABLE QString addTask(const QString& title, const QString& when = {}, const QString& deadline = {},
                               const QStringList& tags = {});
+  Q_INVOKABLE QString addProject(const QString& title);
   Q_INVOKABLE QString status(const QString& taskId);
   Q_INVOKABLE QStringList inboxTitles();
   Q_INVOKABLE void undo();

@@ -30,6 +30,7 @@ Item {
 
     TestCase {
         name: "TaskListScreenshot"
+
         when: windowShown
 
         function rowView(title) {
@@ -53,6 +54,8 @@ Item {
         function test_todayWithSectionsAndAHeldRow() {
             fixture.setHideRightAway(false)
             fixture.reset()
+            fixture.addProject("Kitchen renovation")
+            fixture.addProject("Quarterly report")
             fixture.addTask("Water the plants", "evening")
             fixture.addTask("Read two chapters", "evening", "", ["Home"])
             fixture.addTask("Pay the electricity bill", "today")
@@ -63,6 +66,7 @@ Item {
             mouseClick(findChild(rowView("Call the plumber"), "task-row-checkbox:" + held))
             compare(fixture.status(held), "completed")
             tryVerify(() => findChild(pane, "section-header-view:this-evening") !== null)
+            tryVerify(() => findChild(pane, "task-list-pane-project-row:" + pane.model.projects[0].id) !== null)
             wait(600)  // the rows finish growing in
 
             const image = grabImage(window)

@@ -114,6 +114,26 @@ Item {
             compare(pickers.signalArguments[0][1], id)
         }
 
+        function test_shiftF10OpensTheMenuAndItsPickerAQuarterAcrossAndHalfDownTheRow() {
+            const id = fixture.addTask("Keyboard task")
+            tryVerify(() => rowView("Keyboard task") !== null)
+            const row = rowView("Keyboard task")
+            mouseClick(row, 200, 17)
+            tryCompare(pane.itemList.model, "cursorItemId", id)
+            pane.itemList.view.forceActiveFocus()
+            keyClick(Qt.Key_F10, Qt.ShiftModifier)
+            tryVerify(() => findChild(window.parent, "task-context-menu-when") !== null, 10000)
+            mouseClick(findChild(window.parent, "task-context-menu-when"))
+            tryCompare(pickers, "count", 1)
+            const expected = row.mapToGlobal(row.width / 4, row.height / 2)
+            compare(pickers.signalArguments[0][0], "when")
+            compare(pickers.signalArguments[0][1], id)
+            compare(pickers.signalArguments[0][5], true)
+            fuzzyCompare(pickers.signalArguments[0][3], expected.x, 1)
+            fuzzyCompare(pickers.signalArguments[0][4], expected.y, 1)
+            tryVerify(() => findChild(window.parent, "task-context-menu-when") === null)
+        }
+
         function test_rightClickOpensTheRowMenuAndItsEntriesWrite() {
             const id = fixture.addTask("Menu task")
             tryVerify(() => rowView("Menu task") !== null)

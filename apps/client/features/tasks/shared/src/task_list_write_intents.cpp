@@ -1,6 +1,7 @@
 #include "velmo/task_list_shared/controllers/task_list_write_intents.h"
 
 #include <set>
+#include <unordered_map>
 
 #include "velmo/app_undo/undo_labels.h"
 #include "velmo/task_list_shared/controllers/recorded_write.h"
@@ -278,6 +279,19 @@ void TaskListWriteIntents::endCompletionBatch() { services_->recorder->endComple
 
 void TaskListWriteIntents::undoCompletionBatch(std::function<void()> done) {
   services_->recorder->undoCompletionBatch(std::move(done));
+}
+
+std::vector<TaskTagsUpdateRequest> tagRequestsByName(std::vector<TaskTagsUpdateRequest> requests,
+                                                     const std::vector<Tag>& knownTags) {
+  std::unordered_map<std::string, std::string> nameById;
+  nameById.reserve(knownTags.size());
+  for (const auto& tag : knownTags) nameById.emplace(tag.id, tag.name);
+  for (auto& request : requests) {
+    for (auto& id : request.tagIds) {
+      if (const auto name = nameById.find(id); name != nameById.end()) id = name->second;
+    }
+  }
+  return requests;
 }
 
 }  // namespace velmo

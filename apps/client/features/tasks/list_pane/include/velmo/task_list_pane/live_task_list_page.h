@@ -40,7 +40,13 @@ struct TaskListPageServices {
 // list), its write intents and its reorders. Hands the pane its inputs.
 class LiveTaskListPage {
  public:
-  using OpenList = std::function<Observable<TaskList>(LocalDataCore&)>;
+  // What a list's read depends on, read on the UI thread when the list opens.
+  struct ReadWindow {
+    CalendarDay today;
+    std::optional<Instant> finishedSince;
+  };
+  // Opens the list on the storage thread.
+  using OpenList = std::function<Observable<TaskList>(LocalDataCore&, const ReadWindow&)>;
   // A sectioned list's sections of the open tasks.
   using SectionsOf = std::function<std::vector<TaskSection>(const TaskList& openTasks)>;
 

@@ -27,12 +27,17 @@ struct TaskListAppServices {
   std::shared_ptr<WorkspaceDiagnostics> diagnostics;
   std::shared_ptr<UndoCommands> undo;
   std::shared_ptr<TaskListSelectionRequests> selectionRequests;
+  std::shared_ptr<TaskListRevealRequests> revealRequests;
   std::function<bool()> hidesCompletedRightAway;
   std::function<std::set<TaskWhenSlot>()> enabledTimeOfDaySlots;
   // Finished tasks still listed from this instant on; none: not listed.
   std::function<std::optional<Instant>()> finishedSince;
   std::function<std::string()> dateLocaleName;
   TaskListPaneEditor* editor = nullptr;  // none until the editor is built
+  // The preferences' projects blocks, by list key; without them a block
+  // remembers its state for this run only.
+  std::function<bool(const std::string& listKey)> isProjectsExpanded;
+  std::function<void(bool expanded, const std::string& listKey)> setProjectsExpanded;
 };
 
 // The services with the pieces the list writes derive from them: the
@@ -47,11 +52,14 @@ class TaskListAppContext {
   TaskListPageServices pageServices();
   // The pane's services, with the view's own clipboard and pickers.
   TaskListPaneServices paneServices(TaskListClipboard* clipboard, TaskListPanePickers* pickers);
+  bool isProjectsExpanded(const std::string& listKey) const;
+  void setProjectsExpanded(bool expanded, const std::string& listKey);
 
  private:
   TaskListAppServices services_;
   std::unique_ptr<UndoTaskWriteRecorder> recorder_;
   std::unique_ptr<AppTaskListToasts> listToasts_;
+  std::set<std::string> collapsedThisRun_;
 };
 
 // The app's one current context; none while no account is open.

@@ -11,6 +11,8 @@
 #include "velmo/app_undo/workspace_feedback_ports.h"
 #include "velmo/base/scheduler.h"
 #include "velmo/base/utc_clock.h"
+#include "velmo/pickers/tag_shortcuts.h"
+#include "velmo/task_list_pane/row_tags_picker.h"
 #include "velmo/task_list_pane/task_list_command_table.h"
 #include "velmo/task_list_pane/task_list_keys.h"
 #include "velmo/task_list_pane/task_list_pane_intent.h"
@@ -22,6 +24,7 @@
 #include "velmo/task_list_shared/models/task_list/pending_task_completions.h"
 #include "velmo/task_list_shared/models/task_list/pending_task_layouts.h"
 #include "velmo/task_list_shared/providers/pending_project_section_creations.h"
+#include "velmo/task_list_shared/providers/task_list_reveal_requests.h"
 #include "velmo/task_workspace/item_list_controller.h"
 
 namespace velmo {
@@ -102,6 +105,8 @@ struct TaskListPaneServices {
   TaskListClipboard* clipboard = nullptr;
   TaskListPanePickers* pickers = nullptr;
   std::shared_ptr<TaskListSelectionRequests> selectionRequests;
+  // The app's pending reveal (a reminder, the search palette, the Logbook).
+  std::shared_ptr<TaskListRevealRequests> revealRequests;
 };
 
 struct ProjectSectionEditing {
@@ -157,6 +162,11 @@ class TaskListPaneController : private TaskListCommandPorts {
   TaskListCommandTarget commandTarget() const;
   // A key press in the list; true when it was taken.
   bool handleKey(TaskListKey key, KeyModifiers modifiers, bool apple = false);
+  // The user's tags, for the tag letters. A letter key goes to the tag
+  // shortcuts before the list's commands; true when one took it.
+  void setTags(std::vector<Tag> tags) { tags_ = std::move(tags); }
+  bool handleTagShortcut(char letter, KeyModifiers modifiers);
+  TagShortcutModule tagShortcuts();
   bool isEnabled(const TaskListKeyIntent& intent) const;
   bool run(const TaskListKeyIntent& intent);
 
@@ -165,6 +175,12 @@ class TaskListPaneController : private TaskListCommandPorts {
   void runRowMenuEntry(const std::string& taskId, const std::string& key, TaskListPaneAnchor anchor);
   // The ids a row's action applies to: the selection when it holds the row.
   std::vector<std::string> targetTaskIdsFor(const std::string& taskId) const;
+
+  // The row tags picker of these targets over the rows as shown now, and
+  // its toggles and clear written as one tags update.
+  RowTagsPicker rowTagsPicker(std::vector<std::string> targetIds) const;
+  void toggleRowTag(const std::vector<std::string>& targetIds, const std::string& tagName);
+  void clearRowTags(const std::vector<std::string>& targetIds);
 
   void pasteTasks();
   void openCursorTaskPicker(TaskListPickerKind kind);
@@ -221,6 +237,8 @@ class TaskListPaneController : private TaskListCommandPorts {
   std::shared_ptr<const Task> renderedTaskById(const std::string& id) const;
   void updateArrivals(const TaskListPaneState& before, const TaskListPaneState& after);
   void applySelectionRequest();
+  // Takes a reveal for this list once its route has arrived and the list is shown.
+  void applyPendingReveal();
   void showDeleteToast(std::optional<UndoStepId> step, const std::string& title);
 
   TaskListPaneServices services_;
@@ -242,6 +260,7 @@ class TaskListPaneController : private TaskListCommandPorts {
   std::optional<std::string> lastCreateAfterTaskId_;
   std::optional<std::string> lastSectionContextId_;
   std::shared_ptr<const TaskListSelectionRequest> pendingSelection_;
+  std::vector<Tag> tags_;
   Subscription selectionRequests_;
   // Continuations hold this weakly: a pane gone takes no answers.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

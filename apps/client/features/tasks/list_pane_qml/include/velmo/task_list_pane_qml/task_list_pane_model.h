@@ -42,6 +42,11 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
   Q_PROPERTY(bool dragEnabled READ dragEnabled NOTIFY changed)
   Q_PROPERTY(QString editingSectionId READ editingSectionId NOTIFY changed)
+  Q_PROPERTY(bool canRenameSections READ canRenameSections NOTIFY changed)
+  // The projects block: {id, title, areaName} per project, and whether it is open.
+  Q_PROPERTY(QVariantList projects READ projects NOTIFY changed)
+  Q_PROPERTY(bool projectsExpanded READ projectsExpanded NOTIFY changed)
+  Q_PROPERTY(bool canDeleteSections READ canDeleteSections NOTIFY changed)
 
  public:
   explicit TaskListPaneModel(QObject* parent = nullptr);
@@ -66,6 +71,10 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   bool canCreate() const;
   bool dragEnabled() const;
   QString editingSectionId() const;
+  bool canRenameSections() const;
+  QVariantList projects() const;
+  bool projectsExpanded() const;
+  bool canDeleteSections() const;
 
   // A row's content: {id, title, completed, canceled, notes, tags,
   // hiddenTagCount, when, whenKind, deadline, deadlineTone, checklist,
@@ -82,6 +91,17 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   Q_INVOKABLE void retry();
   Q_INVOKABLE void renameSection(const QString& sectionId, const QString& title);
   Q_INVOKABLE void setSectionEditing(const QString& sectionId, bool editing);
+  Q_INVOKABLE void deleteSection(const QString& sectionId);
+  Q_INVOKABLE void toggleProjects();
+  // For the row tags picker's view: the targets' state of a tag name
+  // ("applied", "partial" or "none"), their common names, and the writes.
+  Q_INVOKABLE QString tagState(const QStringList& targetIds, const QString& tagName) const;
+  Q_INVOKABLE QStringList selectedTagNames(const QStringList& targetIds) const;
+  Q_INVOKABLE void toggleTag(const QStringList& targetIds, const QString& tagName);
+  Q_INVOKABLE void clearTags(const QStringList& targetIds);
+  Q_INVOKABLE void openProject(const QString& projectId);
+  // Whether the section is one of a project's own (its header renames and deletes).
+  Q_INVOKABLE bool isProjectSection(const QString& sectionId) const;
 
   // For tests and the app: the pane over a source made by the caller.
   void openSource(std::shared_ptr<TaskListAppContext> context, std::unique_ptr<TaskListPaneSource> source);
@@ -122,6 +142,7 @@ class TaskListPaneModel : public QObject, private TaskListClipboard, private Tas
   std::unique_ptr<TaskListPaneSource> source_;
   std::unique_ptr<TaskListPaneController> pane_;
   Subscription contextChanges_;
+  Subscription tagsWatch_;
   QVariantList sections_;
   QStringList exiting_;
   QStringList entering_;

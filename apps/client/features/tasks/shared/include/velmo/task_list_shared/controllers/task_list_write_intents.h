@@ -9,6 +9,7 @@
 #include "velmo/base/storage_facade.h"
 #include "velmo/task_list_shared/config/task_list_config.h"
 #include "velmo/task_list_shared/controllers/task_write_recorder.h"
+#include "velmo/tasks/models/tag.h"
 #include "velmo/tasks/repositories/local_data_core.h"
 
 namespace velmo {
@@ -79,6 +80,12 @@ class TaskListWriteIntents {
  private:
   std::shared_ptr<const Services> services_;
 };
+
+// Tag requests name their tags, as the task repository resolves them
+// (case-folded, made when missing); the pickers choose tags by id. Ids of
+// known tags become their names; anything else is passed on as a name.
+std::vector<TaskTagsUpdateRequest> tagRequestsByName(std::vector<TaskTagsUpdateRequest> requests,
+                                                     const std::vector<Tag>& knownTags);
 
 // The create requests of pasted titles in a list: the source's placement for
 // the section and the task to insert after, the list's When default in the
