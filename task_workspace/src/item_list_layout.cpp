@@ -79,7 +79,7 @@ std::optional<std::string> ItemListLayout::nearestSurvivor(const std::string& it
   return std::nullopt;
 }
 
-OrderedIdSet::OrderedIdSet(const std::vector<std::string>& ids) {
+OrderedItemIds::OrderedItemIds(const std::vector<std::string>& ids) {
   ids_.reserve(ids.size());
   for (const auto& id : ids) {
     if (index_.insert(id).second) ids_.push_back(id);

@@ -11,8 +11,8 @@ int clampIndex(long value, std::size_t size) {
 
 }  // namespace
 
-const std::shared_ptr<const OrderedIdSet>& ItemListSelection::emptySet() {
-  static const auto empty = std::make_shared<const OrderedIdSet>();
+const std::shared_ptr<const OrderedItemIds>& ItemListSelection::emptySet() {
+  static const auto empty = std::make_shared<const OrderedItemIds>();
   return empty;
 }
 
@@ -25,7 +25,7 @@ ItemListSelection::ItemListSelection(std::optional<std::string> cursorItemId, st
   }
   cursorItemId_ = std::move(cursorItemId);
   rangeAnchorItemId_ = std::move(rangeAnchorItemId);
-  if (!selectedItemIds.empty()) selected_ = std::make_shared<const OrderedIdSet>(selectedItemIds);
+  if (!selectedItemIds.empty()) selected_ = std::make_shared<const OrderedItemIds>(selectedItemIds);
 }
 
 ItemListSelection ItemListSelection::sectionCursor(std::string sectionId) {

@@ -80,10 +80,10 @@ class ItemListLayout {
 };
 
 // Row ids in the order they were added, with constant-time membership.
-class OrderedIdSet {
+class OrderedItemIds {
  public:
-  OrderedIdSet() = default;
-  explicit OrderedIdSet(const std::vector<std::string>& ids);
+  OrderedItemIds() = default;
+  explicit OrderedItemIds(const std::vector<std::string>& ids);
   bool contains(const std::string& id) const { return index_.contains(id); }
   const std::vector<std::string>& ids() const { return ids_; }
   std::size_t size() const { return ids_.size(); }
@@ -139,9 +139,9 @@ class ItemListSelection {
   std::optional<std::string> cursorItemId_;
   std::optional<std::string> cursorSectionId_;
   std::optional<std::string> rangeAnchorItemId_;
-  std::shared_ptr<const OrderedIdSet> selected_ = emptySet();
+  std::shared_ptr<const OrderedItemIds> selected_ = emptySet();
 
-  static const std::shared_ptr<const OrderedIdSet>& emptySet();
+  static const std::shared_ptr<const OrderedItemIds>& emptySet();
 };
 
 // Every id from the lower to the higher position of the two, in list order;

@@ -153,19 +153,19 @@ std::optional<RepeatPlan> planRepeat(const OptionalTaskWhen& when, const RepeatD
   return RepeatPlan{std::move(*rule), newWhen, std::move(dates)};
 }
 
-std::string formatRepeatNextDate(CalendarDay date, const std::string& locale) {
+std::string formatRepeatPreviewDate(CalendarDay date, const std::string& locale) {
   return formatDaySkeleton(date, "EEEdMMM", locale);
 }
 
 std::string formatRepeatRuleWithNext(const std::string& locale, std::optional<CalendarDay> next,
                                      const std::string& ruleText) {
   if (!next) return ruleText;
-  return ruleText + ". Next " + formatRepeatNextDate(*next, locale);
+  return ruleText + ". Next " + formatRepeatPreviewDate(*next, locale);
 }
 
 std::string formatRepeatSkipHint(std::optional<CalendarDay> next, const std::string& locale) {
   if (!next) return "ends the repeat";
-  return "to " + formatRepeatNextDate(*next, locale);
+  return "to " + formatRepeatPreviewDate(*next, locale);
 }
 
 std::string formatRepeatGlyphTooltip(const std::string& locale, std::optional<CalendarDay> next,

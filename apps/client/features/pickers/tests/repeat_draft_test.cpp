@@ -125,7 +125,7 @@ TEST(RepeatFields, NumbersAndWeekdays) {
 }
 
 TEST(RepeatTexts, NextDateTexts) {
-  EXPECT_EQ(formatRepeatNextDate(2025y / February / 3, "en_US"), "Mon, Feb 3");
+  EXPECT_EQ(formatRepeatPreviewDate(2025y / February / 3, "en_US"), "Mon, Feb 3");
   EXPECT_EQ(formatRepeatSkipHint(std::nullopt, "en_US"), "ends the repeat");
   EXPECT_EQ(formatRepeatSkipHint(2025y / February / 3, "en_US"), "to Mon, Feb 3");
   EXPECT_EQ(formatRepeatRuleWithNext("en_US", std::nullopt, "Every week"), "Every week");

@@ -261,7 +261,7 @@ void RepeatPickerModel::setEndDate(const QString& day) {
 
 QString RepeatPickerModel::endDateLabel() const {
   const auto day = fromQDate(dayFromIso(endDate()));
-  return day ? toQString(formatRepeatNextDate(*day, pickerLocale())) : QString();
+  return day ? toQString(formatRepeatPreviewDate(*day, pickerLocale())) : QString();
 }
 
 void RepeatPickerModel::setEndCountText(const QString& text) {
@@ -308,7 +308,7 @@ QString RepeatPickerModel::previewLabel() const {
 QStringList RepeatPickerModel::previewDates() const {
   QStringList dates;
   if (const auto planned = plan()) {
-    for (CalendarDay day : planned->dates) dates.append(toQString(formatRepeatNextDate(day, pickerLocale())));
+    for (CalendarDay day : planned->dates) dates.append(toQString(formatRepeatPreviewDate(day, pickerLocale())));
   }
   return dates;
 }
@@ -320,8 +320,8 @@ QString RepeatPickerModel::example() const {
   if (!rule) return {};
   const auto next = nextTaskRecurrenceDate(today, 1, today, *rule);
   if (!next) return {};
-  return toQString("Finish it on " + formatRepeatNextDate(today, pickerLocale()) + " and it comes back on " +
-                   formatRepeatNextDate(*next, pickerLocale()) + ". Finish it late and the next date moves too.");
+  return toQString("Finish it on " + formatRepeatPreviewDate(today, pickerLocale()) + " and it comes back on " +
+                   formatRepeatPreviewDate(*next, pickerLocale()) + ". Finish it late and the next date moves too.");
 }
 
 void RepeatPickerModel::save() {

@@ -86,7 +86,7 @@ std::vector<int> toggledRepeatWeekday(const std::vector<int>& weekdays, int week
 inline constexpr std::string_view kNoRepeatDatesLeft = "No dates left";
 
 // "Mon 3 Feb" in the locale.
-std::string formatRepeatNextDate(CalendarDay date, const std::string& locale);
+std::string formatRepeatPreviewDate(CalendarDay date, const std::string& locale);
 // "Every week. Next Mon 3 Feb", or the rule text alone without a next date.
 std::string formatRepeatRuleWithNext(const std::string& locale, std::optional<CalendarDay> next,
                                      const std::string& ruleText);
