@@ -55,7 +55,7 @@ TEST_F(PaneCommandsTest, ReorderingWhileTheViewSortsShowsOneToastAndWritesNothin
   settle();
   EXPECT_EQ(storedInbox(), (std::vector<std::string>{b, a}));
   EXPECT_EQ(toastTitle(kTaskListReorderBlockedToastId), "Reordering is disabled while sorting.");
-  EXPECT_EQ(shown->shown.size(), 1u);
+  EXPECT_EQ(shown->shown().size(), 1u);
   shown->press(kTaskListReorderBlockedToastId);
   EXPECT_EQ(cleared, 1);
 }
