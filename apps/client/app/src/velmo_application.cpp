@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -41,6 +40,7 @@
 #include "velmo/sync_engine/synced_database.h"
 #include "velmo/sidebar_quick/app_sidebar.h"
 #include "velmo/task_list_pane/task_list_app_services.h"
+#include "velmo/task_list_shared/mappers/locale_dates.h"
 
 Q_IMPORT_QML_PLUGIN(Velmo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_CorePlugin)
@@ -427,7 +427,7 @@ void VelmoApplication::refreshTaskListContext() {
     if (taskPreferences().completedTaskVisibility != CompletedTaskVisibility::untilEndOfDay) return std::nullopt;
     return LocalCalendarDay::nextLocalMidnight(systemUtcClock()() - std::chrono::hours(24));
   };
-  services.dateLocaleName = [] { return QLocale().name().toStdString(); };
+  services.dateLocaleName = [] { return systemDateLocaleName(); };
   TaskListAppContextHub::set(std::move(services));
 }
 

@@ -15,9 +15,11 @@ std::exception_ptr offlineFailure() {
 void forgetWhenDone(std::map<std::string, TransferCompletion>& entries, const std::string& id,
                     const TransferCompletion& completion, std::weak_ptr<TaskAttachmentTransferController> owner) {
   entries.emplace(id, completion);
-  completion.then([&entries, id, completion, owner](AccountOutcome<void>) {
+  completion.then([&entries, id, identity = completion.identity(), owner](AccountOutcome<void>) {
     if (owner.expired()) return;
-    if (auto found = entries.find(id); found != entries.end() && found->second.sameAs(completion)) entries.erase(found);
+    if (auto found = entries.find(id); found != entries.end() && found->second.identity() == identity) {
+      entries.erase(found);
+    }
   });
 }
 

@@ -124,7 +124,8 @@ int WhenPickerModel::highlightedIndex() const {
 }
 
 QDate WhenPickerModel::calendarSelected() const {
-  const TaskWhenDate* dated = whenDate(whenFromVariant(when_));
+  const auto when = whenFromVariant(when_);  // the date below points into it
+  const TaskWhenDate* dated = whenDate(when);
   const auto today = fromQDate(today_);
   if (!dated || !today || dated->date < *today) return {};
   return toQDate(dated->date);

@@ -41,6 +41,10 @@ class TransferCompletion {
 
   bool finished() const { return state_->outcome.has_value(); }
   bool sameAs(const TransferCompletion& other) const { return state_ == other.state_; }
+  // Names this completion without keeping it alive: a waiter that compares
+  // against its own completion holds this, not the completion (which would
+  // then own itself until it finished).
+  const void* identity() const { return state_.get(); }
 
  private:
   struct State {
